@@ -1,0 +1,325 @@
+#ifndef SORVEL_MAIN_H
+#define SORVEL_MAIN_H
+
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <vector>
+
+#include "rat.h"
+#include "sparmat.h"
+
+// Webs, foams and the chain complex.
+//
+// Every object below is made on the heap, referred to by plain pointers and
+// never moved; collections are linked lists, so joining webs moves whole lists
+// and a walk over a list also reaches what is appended during it. No class has
+// virtual functions: points and edges tell their two kinds apart by isInner.
+//
+// Scratch fields: copyTag, idFacet, idSingular, isBelow, isGlued, heir and
+// toBeDeleted serve single operations. Between two operations:
+//   - copyTag of every web edge and inner point is null (web::copy sets and
+//     clears them; foam::copy relies on it);
+//   - isBelow of every web edge is false (set only while horizontal
+//     composition or the isomorphism test runs, on their bottom webs);
+//   - heir of every facet is null;
+//   - toBeDeleted of every web edge and seam is false (vertical gluing relies
+//     on the last two and deletes what it marks before returning).
+// The other scratch fields are reset by the operation that uses them before
+// it uses them: foam::copy leaves the copyTag of the source's facets and seams
+// pointing at their copies; web::copy leaves idFacet / idSingular naming the
+// facets and seams of the identity foam it built (web simplification reads
+// them right after the copy).
+
+class point;
+class oPoint;
+class iPoint;
+class edge;
+class oEdge;
+class iEdge;
+class facet;
+class web;
+class foam;
+class lcfoams;
+class one;
+class two;
+class chainComplex;
+
+typedef std::list<edge*> boundary;          // one boundary cycle, read cyclically
+typedef std::vector<std::vector<unsigned>> dimTable;  // [t-index][q-index]
+typedef std::deque<std::vector<unsigned>> candidateQueue;  // (map, row, column)
+
+class point {
+public:
+    bool isInner;  // false: oPoint, true: iPoint
+
+    inline oPoint* asOPoint();
+    inline iPoint* asIPoint();
+};
+
+// A boundary point of the diagram, shared by every web that ends there.
+// Owned by the registry oPointIdx (the run driver empties it at the end);
+// never copied, never owned by a web. number is the index in oPointIdx.
+class oPoint : public point {
+public:
+    inline static std::vector<oPoint*> oPointIdx;
+    inline static uint32_t oPointMax = 0;
+
+    uint32_t number;
+    bool hasAlreadyOccurred;  // girth count of the run driver
+    bool isGlued;             // scratch of horizontal composition
+
+    explicit oPoint(bool registered);
+};
+
+// An inner point of a web: a trivalent vertex (all three edges in: a sink, or
+// all out: a source; slots in the planar cyclic order fixed by tensoring) or a
+// bivalent transit point (slots 0 and 1, slot 2 null). Transit points made by
+// joining webs hold the leaving edge in slot 0; those made by digon or square
+// removal hold the entering edge in slot 0.
+class iPoint : public point {
+public:
+    oEdge* edges[3];
+    iEdge* idSingular;  // after web::copy: the identity seam over this vertex
+    iPoint* copyTag;    // scratch of web::copy
+    oEdge* oldEdges[3]; // saved slots, see saveEdges / restoreEdges
+
+    iPoint();
+    void saveEdges();
+    void restoreEdges();
+    bool isTransit() const;
+    bool isIncoming() const;
+    oEdge* otherEdge(const oEdge& e) const;
+    void findGoals(iPoint** goals, std::vector<oEdge*>* paths) const;
+};
+
+class edge {
+public:
+    bool isInner;  // false: oEdge (web edge), true: iEdge (seam)
+    edge* copyTag;
+    bool toBeDeleted;
+
+    inline oEdge* asOEdge();
+    inline iEdge* asIEdge();
+};
+
+// An oriented web edge from points[0] to points[1]; both null for a closed
+// circle edge. Owned by its web; foams between webs refer to it in their
+// boundary cycles.
+class oEdge : public edge {
+public:
+    point* points[2];
+    facet* idFacet;  // after web::copy: the identity facet holding this edge
+    bool isBelow;    // scratch: belongs to the bottom web of the running operation
+
+    oEdge();
+    iPoint* pointAsI(int i) { return points[i]->asIPoint(); }
+    bool isCircle() const { return points[0] == nullptr && points[1] == nullptr; }
+};
+
+// A singular seam of a foam, owned by the foam. An end at a vertex of a
+// boundary web is in points[0] when that vertex is a sink of the bottom web or
+// a source of the top web, in points[1] otherwise; both null for a closed
+// singular circle. The order of facets is part of the foam.
+class iEdge : public edge {
+public:
+    iPoint* points[2];
+    facet* facets[3];
+    iEdge* heir;  // always null
+
+    iEdge();
+    bool isCircle() const { return points[0] == nullptr && points[1] == nullptr; }
+};
+
+// A facet of a foam, owned by the foam. Each boundary cycle runs over the
+// bottom web's edges along their orientation, the top web's edges against it,
+// and each seam from points[0] to points[1]. The web edges in a cycle are the
+// webs' own objects; the seams are the foam's own.
+class facet {
+public:
+    uint16_t dots;
+    std::list<boundary> boundaries;  // empty: a closed facet (a sphere)
+    facet* copyTag;  // scratch of foam::copy
+    facet* heir;     // scratch of composition and gluing
+
+    facet();
+    bool isSphere() const { return boundaries.empty(); }
+    void eraseEdge(const iEdge& s);
+    bool mayBePartOfIdentity() const;
+    void sortOneBoundary(boundary& cycle);
+    void sort();
+    bool isEquivalentTo(const facet& g) const;
+};
+
+// A planar sl(3) web. Owns its inner points and edges, not the boundary points
+// its edges end at. List order matters: operations walk the lists in order and
+// settle ties by it. A web whose lists only borrow another web's objects is
+// freed with the destructor alone.
+class web {
+public:
+    int16_t qShift;
+    std::list<iPoint*> points;
+    std::list<oEdge*> edges;
+
+    web();
+    void setEdgesToBelow() const;
+    void setEdgesToAbove() const;
+    void deleteContents();
+    web* copy(foam* f) const;
+    void composeWeb(web* w);
+    bool find0Gon(web** newWebs, std::vector<foam*>& toOld, std::vector<foam*>& fromOld) const;
+    bool find2Gon(web** newWebs, std::vector<foam*>& toOld, std::vector<foam*>& fromOld) const;
+    bool find4Gon(web** newWebs, std::vector<foam*>& toOld, std::vector<foam*>& fromOld) const;
+    int findNGon(web** newWebs, std::vector<foam*>& toOld, std::vector<foam*>& fromOld) const;
+};
+
+// A dotted foam between two webs, times a coefficient. Owns its facets and
+// seams; reaches its webs only through the edges of its cycles and the ends of
+// its seams, so those webs must outlive it. Composition and gluing consume the
+// foam given as argument.
+class foam {
+public:
+    ratio coefficient;
+    std::list<facet*> facets;
+    std::list<iEdge*> singulars;
+
+    foam();
+    bool isInt() const { return facets.empty(); }
+    void deleteContents();
+    int degree() const;
+    foam* dualize();
+    foam* copy(bool dual);
+    void composeFoam(foam* G, const web& w1, const web& w2);
+    void glueFoam(foam* G);
+    void sort();
+    bool isMultipleOf(const foam& g) const;
+    bool dualEqualsInverse() const;
+};
+
+// A linear combination of foams between the same two webs; owns its foams.
+// The empty combination is zero. doGlueSS marks a map entry that still has to
+// receive a crossing's saddle foam in the next composition with new webs.
+class lcfoams {
+public:
+    std::list<foam*> foams;
+    bool doGlueSS;
+
+    lcfoams();
+    explicit lcfoams(foam* f);
+    ratio sumOfCoefficients() const;
+    bool isInt() const;
+    bool isZero() const;
+    void changeSign();
+    void dualize();
+    lcfoams* copyNoDualAndDeleteZero();
+    void deleteContents();
+    void kill();
+    lcfoams* copy(bool dual) const;
+    void composeLcFoams(foam* f, const web& w1, const web& w2, bool del);
+    void glueLcfoams(foam* f, bool dual, bool del);
+    void glueLcfoams(lcfoams* o, bool dual, bool del);
+    bool simplify();
+    bool dualEqualsInverse(web& w) const;
+};
+
+bool compareBoundaries(const boundary& a, const boundary& b);
+bool compareFacets(const facet* f, const facet* g);
+bool areBoundariesEqual(const boundary& a, const boundary& b);
+
+// The torsion of one prime power mod: dim counts the summands Z/mod by
+// bidegree, one row per space.
+struct torstruct {
+    dimTable dim;
+    uint32_t mod;
+};
+
+// One chain space. Slot i holds web i or null once it was removed; webs are
+// only appended, so a web keeps its index (and its row/column in the maps).
+class one {
+public:
+    std::vector<web*> webs;
+
+    void eraseWeb(unsigned i);
+    unsigned realSize() const;
+    void deleteContents();
+    int oneSimplify(two* prev, two* next, bool restart, candidateQueue* queue,
+                    unsigned prevIndex, bool reducedLast);
+};
+
+// One map: row i is web i of the target space, column j web j of the source
+// space; entry (i, j) holds foams from web j (bottom) to web i (top). Owns the
+// lcfoams of its entries. No entry is ever left zero.
+class two : public SparseMatrix<lcfoams> {
+public:
+    explicit two(foam* f);
+    void deleteContents();
+    void checkForZeroes();
+    bool lcfSimplify(MatrixIterator<lcfoams>* it);
+};
+
+// The complex: map k runs from space k to space k+1; the t-degree of space k
+// is k + tShift. Owns its spaces and maps. qShift stays 0: the q-degree of a
+// web is its own qShift.
+class chainComplex {
+public:
+    std::vector<one*> spaces;
+    std::vector<two*> maps;
+    int32_t tShift;
+    int32_t qShift;
+
+    chainComplex();
+    ~chainComplex();
+    void setToSmall();
+    void getMinMaxQ(int& min, int& max) const;
+    void deleteContents();
+    void tensorPosCros(oPoint* a, oPoint* b, oPoint* c, oPoint* d);
+    void tensorNegCros(oPoint* a, oPoint* b, oPoint* c, oPoint* d);
+    void tensorLine(oPoint* a, oPoint* b);
+    void tensor(web* X0, web* X1, foam* f);
+    void composeEverything(web* W1, web* W2, foam* S);
+    void composeEverything(web* w);  // declared only; never defined or called
+    bool gauss(unsigned i, unsigned r, unsigned c, candidateQueue* queue, bool check);
+    void computeHomology(bool rational, unsigned& QIdx, int& minQ, dimTable& homDims,
+                         std::vector<torstruct>& torsion);
+};
+
+// Crossing data: the arc web, the vertex web and the saddle foam between them.
+void getPosTensorStuff(web** arc, web** vertex, foam** saddle, oPoint* a, oPoint* b, oPoint* c,
+                       oPoint* d);
+void getNegTensorStuff(web** arc, web** vertex, foam** saddle, oPoint* a, oPoint* b, oPoint* c,
+                       oPoint* d);
+
+// Homology and reports.
+typedef long* GEN;  // PARI's own definition, repeated so PARI stays out of this header
+GEN mpz2GEN(mpz_srcptr z);
+void smithNormalForm(chainComplex* cc, std::vector<torstruct>& torsion, dimTable& ranks,
+                     dimTable dims, dimTable idx, unsigned nSpaces, unsigned QIdx, unsigned minQ);
+void printTitle();
+void printHelp();
+void printVVi(std::vector<std::vector<int>>& v);
+unsigned printHomologyModN(unsigned nSpaces, int tShift, unsigned QIdx, int qMin, dimTable& dims);
+bool isChiral(unsigned nSpaces, int tShift, unsigned QIdx, int qMin, const dimTable& dims,
+              bool torsion);
+void printHomology(unsigned nSpaces, int tShift, unsigned QIdx, int qMin, dimTable& homDims,
+                   std::vector<torstruct> torsion, bool rational, bool reduced, bool addInfo);
+void computeRasmussen(unsigned ccSpacesSize, int tShift, unsigned QIdx, dimTable homDims,
+                      std::vector<unsigned>& rasCandidates, unsigned& page2RasCandidate);
+int isDecomposable(unsigned ccSpacesSize, unsigned QIdx, dimTable homDims);
+void printRasmussen(const std::vector<unsigned>& rasCandidates, unsigned page2RasCandidate,
+                    int offset);
+
+// Driver.
+void mainAlgorithm(int argc, char** argv, long startTime, unsigned long& MemoryConsumption,
+                   bool& displayTimeMemory);
+void displayFloat(float f);
+bool isIncoming(unsigned idx, unsigned type);
+unsigned long getMemoryConsumption();
+int minimizeWidthGreedily(std::vector<std::vector<int>>& v);
+void simplifyIt(chainComplex& c, int verbosityLevel, bool markedReduced);
+
+inline oPoint* point::asOPoint() { return static_cast<oPoint*>(this); }
+inline iPoint* point::asIPoint() { return static_cast<iPoint*>(this); }
+inline oEdge* edge::asOEdge() { return static_cast<oEdge*>(this); }
+inline iEdge* edge::asIEdge() { return static_cast<iEdge*>(this); }
+
+#endif

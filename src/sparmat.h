@@ -1,0 +1,281 @@
+#ifndef SORVEL_SPARMAT_H
+#define SORVEL_SPARMAT_H
+
+#include <cstdint>
+#include <deque>
+#include <list>
+
+// Sparse matrix of value pointers. Every entry (r, c) is stored twice: as a
+// node {c, value} in the list of row r and as a node {r, value} in the list of
+// column c, both lists sorted by strictly increasing index. A deleted row or
+// column is a null slot and is never renumbered, so row i and column j keep
+// standing for the same objects for the whole life of the matrix.
+// The matrix owns its lists and nodes, never the values: values are freed only
+// by the disposer given to eraseRow/eraseCol and copied only by the transform
+// given to copyRows/copyCols. It has no constructor or destructor of its own:
+// the owner empties it (resize(0, 0) after freeing the values) first.
+// Broken invariants and bad indices are thrown as bare int codes 1 to 10.
+
+typedef uint32_t length_t;
+
+template <class E>
+struct SparseEntry {
+    uint32_t index;
+    E* value;
+};
+
+template <class E>
+class SparseMatrix;
+
+template <class E>
+class MatrixIterator {
+public:
+    SparseMatrix<E>* matrix;  // null once the walk has passed the last row
+    std::deque<std::list<SparseEntry<E>>*>* colDeque;
+    typename std::list<SparseEntry<E>>::iterator entryIt;
+    uint32_t rowIdx;
+    uint32_t undeletedRowIdx;
+    uint32_t undeletedColIdx;
+
+    // Moves from row rowIdx to the first entry of the first live, non-empty
+    // row at or after it, or to the end.
+    void setIdxIt(bool compress);
+    // Moves to the next entry in row-major order; true when the row changed.
+    bool step(bool compress);
+
+private:
+    uint32_t deletedColsBelow(uint32_t from, uint32_t to) const;
+};
+
+template <class E>
+class SparseMatrix {
+    friend class MatrixIterator<E>;
+    typedef std::list<SparseEntry<E>> SparseVector;
+    typedef typename SparseVector::iterator iter;
+    typedef std::deque<SparseVector*> queue_t;
+
+public:
+    typedef E* (E::*transform_t)();
+    typedef void (E::*disposer_t)();
+
+    static const length_t minusOne = 0xFFFFFFFFu;
+
+    length_t rowsSize() const { return rows_.size(); }
+    length_t colsSize() const { return cols_.size(); }
+    length_t undeletedRows() const { return undeletedEntries(rows_); }
+    length_t undeletedCols() const { return undeletedEntries(cols_); }
+    SparseVector* rowsSM(uint32_t i) const { return slot(rows_, i, 1); }
+    SparseVector* colsSM(uint32_t j) const { return slot(cols_, j, 1); }
+
+    E* at(uint32_t row, uint32_t col) {
+        iter itR, itC;
+        if (!findElement(row, col, itR, itC)) return nullptr;
+        return itR->value;
+    }
+
+    void set(uint32_t row, uint32_t col, E* value, bool append) {
+        if (row >= rowsSize() || col >= colsSize()) throw 7;
+        if (rows_[row] == nullptr || cols_[col] == nullptr) throw 8;
+        if (append) {
+            rows_[row]->push_back(SparseEntry<E>{col, value});
+            cols_[col]->push_back(SparseEntry<E>{row, value});
+            return;
+        }
+        iter itR, itC;
+        if (findElement(row, col, itR, itC)) {
+            itR->value = value;
+            itC->value = value;
+        } else {
+            rows_[row]->insert(itR, SparseEntry<E>{col, value});
+            cols_[col]->insert(itC, SparseEntry<E>{row, value});
+        }
+    }
+
+    // Unlinks entry (row, col); the value stays the caller's. itR and itC,
+    // when given, receive the successors of the removed nodes.
+    bool erase(uint32_t row, uint32_t col, iter* itR, iter* itC) {
+        iter r, c;
+        if (!findElement(row, col, r, c)) return false;
+        iter nextR = rows_[row]->erase(r);
+        iter nextC = cols_[col]->erase(c);
+        if (itR) *itR = nextR;
+        if (itC) *itC = nextC;
+        return true;
+    }
+
+    // Removes the entry under the iterator and leaves the iterator on the
+    // next entry (plain mode). The value stays the caller's.
+    void erase(MatrixIterator<E>* it, bool /*flag*/) {
+        uint32_t row = it->rowIdx;
+        uint32_t col = it->entryIt->index;
+        bool rowChanged = it->step(false);
+        iter r, c;
+        if (!findElement(row, col, r, c)) throw 10;
+        iter nextR = rows_[row]->erase(r);
+        cols_[col]->erase(c);
+        if (!rowChanged) it->entryIt = nextR;
+    }
+
+    void resize(length_t rows, length_t cols) {
+        resizeDeque(rows_, rows);
+        resizeDeque(cols_, cols);
+    }
+    void addRows(length_t n) { copyVector(minusOne, n, rows_, cols_, nullptr); }
+    void addCols(length_t n) { copyVector(minusOne, n, cols_, rows_, nullptr); }
+    void copyRows(length_t from, length_t n, transform_t t) { copyVector(from, n, rows_, cols_, t); }
+    void copyCols(length_t from, length_t n, transform_t t) { copyVector(from, n, cols_, rows_, t); }
+    void eraseRow(uint32_t i, disposer_t d) { eraseRowOrCol(i, rows_, cols_, d); }
+    void eraseCol(uint32_t j, disposer_t d) { eraseRowOrCol(j, cols_, rows_, d); }
+
+    MatrixIterator<E> begin(bool compress) {
+        MatrixIterator<E> it;
+        it.matrix = this;
+        it.colDeque = &cols_;
+        it.entryIt = iter();
+        it.rowIdx = 0;
+        it.undeletedRowIdx = 0;
+        it.undeletedColIdx = 0;
+        it.setIdxIt(compress);
+        return it;
+    }
+
+    bool isZero() const {
+        for (SparseVector* r : rows_)
+            if (r != nullptr && !r->empty()) return false;
+        return true;
+    }
+
+private:
+    queue_t rows_;
+    queue_t cols_;
+
+    // Range-tested slot access: an index past the end is thrown as code,
+    // never read outside the queue.
+    static SparseVector* slot(const queue_t& q, uint32_t i, int code) {
+        if (i >= q.size()) throw code;
+        return q[i];
+    }
+
+    static length_t undeletedEntries(const queue_t& q) {
+        length_t n = 0;
+        for (SparseVector* v : q)
+            if (v != nullptr) ++n;
+        return n;
+    }
+
+    // Positions it where a node with idx belongs; true when it is there.
+    static bool findElementInVector(SparseVector* list, uint32_t idx, iter& it) {
+        if (list == nullptr) throw 1;
+        it = list->begin();
+        while (it != list->end() && it->index < idx) ++it;
+        return it != list->end() && it->index == idx;
+    }
+
+    bool findElement(uint32_t row, uint32_t col, iter& itR, iter& itC) {
+        bool inRow = findElementInVector(slot(rows_, row, 1), col, itR);
+        bool inCol = findElementInVector(slot(cols_, col, 1), row, itC);
+        if (inRow != inCol) throw 2;
+        if (inRow && itR->value != itC->value) throw 3;
+        return inRow;
+    }
+
+    static void resizeDeque(queue_t& q, length_t n) {
+        while (q.size() > n) {
+            delete q.back();
+            q.pop_back();
+        }
+        while (q.size() < n) q.push_back(new SparseVector());
+    }
+
+    static void copyVector(length_t from, length_t n, queue_t& own, queue_t& other,
+                           transform_t transform) {
+        if (from != minusOne && slot(own, from, 9) == nullptr) throw 9;
+        for (length_t rep = 0; rep < n; ++rep) {
+            if (from == minusOne) {
+                own.push_back(new SparseVector());
+                continue;
+            }
+            SparseVector* copy = new SparseVector(*own[from]);
+            own.push_back(copy);
+            uint32_t k = own.size() - 1;
+            for (iter it = copy->begin(); it != copy->end();) {
+                E* v = (it->value->*transform)();
+                if (v == nullptr) {
+                    it = copy->erase(it);
+                    continue;
+                }
+                it->value = v;
+                other[it->index]->push_back(SparseEntry<E>{k, v});
+                ++it;
+            }
+        }
+    }
+
+    static void eraseRowOrCol(uint32_t idx, queue_t& own, queue_t& other, disposer_t disposer) {
+        if (idx >= own.size()) throw 4;
+        SparseVector* list = own[idx];
+        if (list == nullptr) throw 5;
+        for (SparseEntry<E>& e : *list) {
+            SparseVector* partner = slot(other, e.index, 1);
+            iter p;
+            if (partner == nullptr) throw 1;
+            if (!findElementInVector(partner, idx, p)) throw 6;
+            if (disposer != nullptr) (p->value->*disposer)();
+            partner->erase(p);
+        }
+        delete list;
+        own[idx] = nullptr;
+    }
+};
+
+template <class E>
+uint32_t MatrixIterator<E>::deletedColsBelow(uint32_t from, uint32_t to) const {
+    uint32_t n = 0;
+    for (uint32_t c = from; c < to && c < colDeque->size(); ++c)
+        if ((*colDeque)[c] == nullptr) ++n;
+    return n;
+}
+
+template <class E>
+void MatrixIterator<E>::setIdxIt(bool compress) {
+    for (;;) {
+        if (rowIdx >= matrix->rowsSize()) {
+            matrix = nullptr;
+            return;
+        }
+        auto* row = matrix->rows_[rowIdx];
+        if (row == nullptr) {
+            ++rowIdx;
+            continue;
+        }
+        if (row->empty()) {
+            ++rowIdx;
+            ++undeletedRowIdx;
+            continue;
+        }
+        entryIt = row->begin();
+        undeletedColIdx = entryIt->index;
+        if (compress) undeletedColIdx -= deletedColsBelow(0, entryIt->index);
+        return;
+    }
+}
+
+template <class E>
+bool MatrixIterator<E>::step(bool compress) {
+    uint32_t oldCol = entryIt->index;
+    ++entryIt;
+    if (entryIt == matrix->rows_[rowIdx]->end()) {
+        if (compress) ++undeletedRowIdx;
+        ++rowIdx;
+        setIdxIt(compress);
+        return true;
+    }
+    if (compress) {
+        uint32_t newCol = entryIt->index;
+        undeletedColIdx += newCol - oldCol;
+        undeletedColIdx -= deletedColsBelow(oldCol + 1, newCol);
+    }
+    return false;
+}
+
+#endif

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "main.h"
+
+namespace {
+
+// Runs the body in integer mode and then in rational mode.
+class RatioBothModes : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { ratio::useRationals = GetParam(); }
+    void TearDown() override { ratio::useRationals = false; }
+};
+
+TEST_P(RatioBothModes, ZeroIsNeitherNonZeroNorInvertible) {
+    ratio a, b(0);
+    EXPECT_FALSE(a.isNonZero());
+    EXPECT_FALSE(a.isInvertible());
+    EXPECT_FALSE(b.isNonZero());
+    EXPECT_FALSE(b.isInvertible());
+}
+
+TEST_P(RatioBothModes, MinusOneInvertibleTwoOnlyOverRationals) {
+    ratio m(-1), two(2);
+    EXPECT_TRUE(m.isInvertible());
+    EXPECT_EQ(two.isInvertible(), GetParam());
+    m.inv();
+    ratio sum(m);
+    sum += ratio(1);
+    EXPECT_FALSE(sum.isNonZero()) << "-1 inverted is still -1";
+}
+
+TEST_P(RatioBothModes, MultiplyReturnsIndependentCopy) {
+    ratio* three = new ratio(3);
+    ratio* copy = new ratio(*three *= ratio(-1));
+    delete three;  // the copy must survive
+    ratio check(*copy);
+    check += ratio(3);
+    EXPECT_FALSE(check.isNonZero());
+    delete copy;
+}
+
+TEST_P(RatioBothModes, SelfAssignmentKeepsValue) {
+    ratio a(5);
+    a = a;
+    a += ratio(-5);
+    EXPECT_FALSE(a.isNonZero());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RatioBothModes, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return i.param ? "rational" : "integer";
+                         });
+
+TEST(RatioRational, InverseAndCancellation) {
+    ratio::useRationals = true;
+    {
+        ratio two(2);
+        two.inv();
+        EXPECT_EQ(mpq_cmp_si(static_cast<mpq_srcptr>(two.val), 1, 2), 0);
+        ratio m2(-2);
+        m2 += ratio(1);
+        m2 += ratio(1);
+        EXPECT_FALSE(m2.isNonZero());
+    }
+    ratio::useRationals = false;
+}
+
+TEST(RatioInteger, InvOfTwoIsNoOp) {
+    ratio two(2);
+    two.inv();
+    EXPECT_EQ(mpz_cmp_si(static_cast<mpz_srcptr>(two.val), 2), 0);
+}
+
+}  // namespace
