@@ -94,3 +94,20 @@ lcfoams* lcfoams::copy(bool dual) const {
     for (foam* f : foams) c->foams.push_back(f->copy(dual));
     return c;
 }
+
+// ---------------------------------------------------------------- web copy
+// A copy of a web together with the identity foam from the web to the copy;
+// putting a second web beside a web and joining them at shared points.
+
+// ---------------------------------------------------------------- goals
+// Following the strands that leave a trivalent vertex through transit points.
+
+// ---------------------------------------------------------------- side by side
+// Horizontal composition: two foams glued along the vertical lines over the
+// boundary points that their webs share.
+
+// ---------------------------------------------------------------- stacking
+// Vertical gluing: two foams glued along the web they share.
+
+// ---------------------------------------------------------------- the complex
+// Composing every web and map entry of the complex with new webs.
