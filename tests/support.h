@@ -99,8 +99,14 @@ inline ::testing::AssertionResult webIsConsistent(const web& w) {
                 bad << " point " << i << " slot " << k << ": edge does not end here;";
         }
         if (used == 3 && in != 3 && out != 3) bad << " point " << i << ": mixed vertex;";
-        if (used == 2 && (p->edges[2] != nullptr || in != 1 || out != 1))
-            bad << " point " << i << ": bad transit point;";
+        if (used == 2) {
+            const oEdge* s0 = p->edges[0];
+            const oEdge* s1 = p->edges[1];
+            bool inOut = s0 != nullptr && s1 != nullptr &&
+                         ((s0->points[1] == p && s1->points[0] == p) ||
+                          (s0->points[0] == p && s1->points[1] == p));
+            if (p->edges[2] != nullptr || !inOut) bad << " point " << i << ": bad transit point;";
+        }
         if (used != 2 && used != 3) bad << " point " << i << ": " << used << " slots used;";
         ++i;
     }
