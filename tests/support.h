@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -97,8 +99,14 @@ inline ::testing::AssertionResult webIsConsistent(const web& w) {
                 bad << " point " << i << " slot " << k << ": edge does not end here;";
         }
         if (used == 3 && in != 3 && out != 3) bad << " point " << i << ": mixed vertex;";
-        if (used == 2 && (p->edges[2] != nullptr || in != 1 || out != 1))
-            bad << " point " << i << ": bad transit point;";
+        if (used == 2) {
+            const oEdge* s0 = p->edges[0];
+            const oEdge* s1 = p->edges[1];
+            bool inOut = s0 != nullptr && s1 != nullptr &&
+                         ((s0->points[1] == p && s1->points[0] == p) ||
+                          (s0->points[0] == p && s1->points[1] == p));
+            if (p->edges[2] != nullptr || !inOut) bad << " point " << i << ": bad transit point;";
+        }
         if (used != 2 && used != 3) bad << " point " << i << ": " << used << " slots used;";
         ++i;
     }
@@ -230,6 +238,136 @@ inline std::vector<oEdge*> addLoop(web& w, unsigned n, bool leavingFirst = true)
     for (unsigned k = 0; k < n; ++k) es.push_back(addEdge(w, nullptr, nullptr));
     for (unsigned k = 0; k < n; ++k) addTransit(w, es[k], es[(k + 1) % n], leavingFirst);
     return es;
+}
+
+// ---------------------------------------------------------------- foam builders
+
+// Appends a seam from `from` to `to` (null, null for a singular circle) with
+// the given facets (which may be set later).
+inline iEdge* addSeam(foam& f, iPoint* from, iPoint* to, facet* f0 = nullptr,
+                      facet* f1 = nullptr, facet* f2 = nullptr) {
+    iEdge* s = new iEdge();
+    s->points[0] = from;
+    s->points[1] = to;
+    s->facets[0] = f0;
+    s->facets[1] = f1;
+    s->facets[2] = f2;
+    f.singulars.push_back(s);
+    return s;
+}
+
+// Appends a facet with the given dots and boundary cycles.
+inline facet* addFacet(foam& f, std::vector<boundary> cycles, uint16_t dots = 0) {
+    facet* g = new facet();
+    g->dots = dots;
+    for (boundary& c : cycles) g->boundaries.push_back(std::move(c));
+    f.facets.push_back(g);
+    return g;
+}
+
+// ---------------------------------------------------------------- coefficients
+
+inline bool ratioEquals(const ratio& a, const ratio& b) {
+    if (ratio::useRationals)
+        return mpq_cmp(static_cast<mpq_srcptr>(a.val), static_cast<mpq_srcptr>(b.val)) == 0;
+    return mpz_cmp(static_cast<mpz_srcptr>(a.val), static_cast<mpz_srcptr>(b.val)) == 0;
+}
+
+inline bool ratioIs(const ratio& a, int n) { return ratioEquals(a, ratio(n)); }
+
+// ---------------------------------------------------------------- foam comparison
+
+// A correspondence between the web objects (edges and inner points) that two
+// foams reach; an object that is not mapped stands for itself.
+class WebObjectMap {
+public:
+    const void* operator()(const void* x) const {
+        auto it = m_.find(x);
+        return it == m_.end() ? x : it->second;
+    }
+    void add(const void* from, const void* to) { m_[from] = to; }
+    // Maps the edges and inner points of `from` to those of `to`, by list position.
+    void addWebs(const web& from, const web& to) {
+        auto e = to.edges.begin();
+        for (const oEdge* x : from.edges) add(x, e == to.edges.end() ? nullptr : *e++);
+        auto p = to.points.begin();
+        for (const iPoint* x : from.points) add(x, p == to.points.end() ? nullptr : *p++);
+    }
+
+private:
+    std::map<const void*, const void*> m_;
+};
+
+// Whether foams a and b are the same: equal coefficients; facets matched by
+// list position with equal dots and equal cycles; seams matched by list
+// position with the same ends and facets. Web objects of a are read through
+// `map` (identity when null). With anyCycleOrder, the cycles of a facet are
+// compared as a multiset of cyclic sequences (order of cycles and first
+// element ignored); otherwise element by element, in order.
+inline ::testing::AssertionResult foamsMatch(const foam& a, const foam& b,
+                                             const WebObjectMap* map = nullptr,
+                                             bool anyCycleOrder = false) {
+    WebObjectMap identity;
+    const WebObjectMap& m = map ? *map : identity;
+    if (!ratioEquals(a.coefficient, b.coefficient))
+        return ::testing::AssertionFailure() << "coefficients differ";
+    if (a.facets.size() != b.facets.size() || a.singulars.size() != b.singulars.size())
+        return ::testing::AssertionFailure() << "facets " << a.facets.size() << " vs "
+                                             << b.facets.size() << ", seams " << a.singulars.size()
+                                             << " vs " << b.singulars.size();
+    std::map<const void*, const void*> seamOf, facetOf;  // a's -> b's
+    for (auto x = a.singulars.begin(), y = b.singulars.begin(); x != a.singulars.end(); ++x, ++y)
+        seamOf[*x] = *y;
+    for (auto x = a.facets.begin(), y = b.facets.begin(); x != a.facets.end(); ++x, ++y)
+        facetOf[*x] = *y;
+    auto image = [&](const edge* x) -> const void* {
+        if (x->isInner) {
+            auto it = seamOf.find(x);
+            return it == seamOf.end() ? nullptr : it->second;
+        }
+        return m(x);
+    };
+    // A cycle as a sequence of b's objects, rotated to its least rotation.
+    auto canonical = [](std::vector<const void*> v) {
+        std::vector<const void*> best = v;
+        for (size_t r = 1; r < v.size(); ++r) {
+            std::rotate(v.begin(), v.begin() + 1, v.end());
+            if (v < best) best = v;
+        }
+        return best;
+    };
+    unsigned i = 0;
+    for (auto x = a.facets.begin(), y = b.facets.begin(); x != a.facets.end(); ++x, ++y, ++i) {
+        if ((*x)->dots != (*y)->dots)
+            return ::testing::AssertionFailure() << "facet " << i << ": dots differ";
+        if ((*x)->boundaries.size() != (*y)->boundaries.size())
+            return ::testing::AssertionFailure() << "facet " << i << ": cycle counts differ";
+        std::vector<std::vector<const void*>> ca, cb;
+        for (const boundary& c : (*x)->boundaries) {
+            ca.emplace_back();
+            for (const edge* e : c) ca.back().push_back(image(e));
+        }
+        for (const boundary& c : (*y)->boundaries) cb.emplace_back(c.begin(), c.end());
+        if (anyCycleOrder) {
+            for (auto& c : ca) c = canonical(c);
+            for (auto& c : cb) c = canonical(c);
+            std::sort(ca.begin(), ca.end());
+            std::sort(cb.begin(), cb.end());
+        }
+        if (ca != cb) return ::testing::AssertionFailure() << "facet " << i << ": cycles differ";
+    }
+    i = 0;
+    for (auto x = a.singulars.begin(), y = b.singulars.begin(); x != a.singulars.end();
+         ++x, ++y, ++i) {
+        for (int k = 0; k < 2; ++k)
+            if (m((*x)->points[k]) != (*y)->points[k])
+                return ::testing::AssertionFailure() << "seam " << i << ": end " << k << " differs";
+        for (int k = 0; k < 3; ++k)
+            if (facetOf[(*x)->facets[k]] != (*y)->facets[k])
+                return ::testing::AssertionFailure() << "seam " << i << ": facet " << k
+                                                     << " differs";
+    }
+    return ::testing::AssertionSuccess();
 }
 
 // ---------------------------------------------------------------- deletion
