@@ -425,12 +425,15 @@ void foam::composeFoam(foam* G, const web& w1, const web& w2) {
                             if ((found = findInCycle(k2->begin(), k2->end(), level, 1 - i, p, m,
                                                      passed)))
                                 break;
-                        for (g = std::next(fi); !found && g != facets.end(); ++g) {
-                            for (k2 = (*g)->boundaries.begin(); k2 != (*g)->boundaries.end(); ++k2)
-                                if ((found = findInCycle(k2->begin(), k2->end(), level, 1 - i, p,
-                                                         m, passed)))
-                                    break;
-                            if (found) break;
+                        if (!found) {
+                            for (g = std::next(fi); g != facets.end(); ++g) {
+                                for (k2 = (*g)->boundaries.begin(); k2 != (*g)->boundaries.end();
+                                     ++k2)
+                                    if ((found = findInCycle(k2->begin(), k2->end(), level, 1 - i,
+                                                             p, m, passed)))
+                                        break;
+                                if (found) break;
+                            }
                         }
                     }
                     if (!found) {
