@@ -521,9 +521,9 @@ namespace {
 
 // Where the partner of a web-edge node of a cycle was found.
 struct gluePartner {
-    std::list<facet*>::iterator owner;            // facet holding the cycle
-    std::list<boundary>::iterator cycle;          // the cycle
-    boundary::iterator node;                      // the node
+    std::list<facet*>::iterator owner;    // the facet holding the cycle
+    std::list<boundary>::iterator cycle;  // the cycle
+    boundary::iterator node;              // the node
 };
 
 // Searches the nodes after P in K, then the cycles after K in f, then the
