@@ -93,6 +93,7 @@ inline std::string check(const std::vector<std::string>& args, int* diagrams = n
         if (diagrams != nullptr) ++*diagrams;
         if (!errors.empty()) return "result 3 with a message";
         if (!isConsistentDiagram(opt.v)) return "result 3 with no link diagram";
+        if (!isPlanarDiagram(opt.v)) return "result 3 with a diagram that is not planar";
         if (!inputTest::hasNoKink(opt.v)) return "result 3 with a kink";
         for (const std::vector<int>& s : opt.v)
             for (size_t k = 0; k + 1 < s.size(); ++k)
