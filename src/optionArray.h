@@ -89,8 +89,8 @@ const int diagramNumberingRoom = 4;
 // one other.
 bool isConsistentDiagram(const std::vector<std::vector<int>>& v);
 
-// Whether the crossings of a consistent diagram, read with their points in
-// one rotational sense and joined along the strands, form a planar map: each
+// Whether v is consistent and its crossings, read with their points in one
+// rotational sense and joined along the strands, form a planar map: each
 // connected part of n crossings bounds n + 2 faces. A code with crossings of
 // both senses, or of a virtual knot, fails.
 bool isPlanarDiagram(const std::vector<std::vector<int>>& v);

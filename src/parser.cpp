@@ -98,8 +98,7 @@ int parseCommandLine(int argc, char** argv, optionArray& opt) {
     //    subtangle and the outgoing end of another, and the crossings must
     //    lie in the plane, or the computation would run on something that is
     //    no link diagram.
-    if (!parsed || !removeAllKinks(opt.v) || !isConsistentDiagram(opt.v) ||
-        !isPlanarDiagram(opt.v)) {
+    if (!parsed || !removeAllKinks(opt.v) || !isPlanarDiagram(opt.v)) {
         std::cerr << "Error parsing the given diagram.\n";
         return 2;
     }
@@ -374,6 +373,8 @@ bool isConsistentDiagram(const std::vector<std::vector<int>>& v) {
 }
 
 bool isPlanarDiagram(const std::vector<std::vector<int>>& v) {
+    if (!isConsistentDiagram(v)) return false;
+
     // The point numbers, and where each one enters and leaves a subtangle.
     std::vector<int> points;
     for (const std::vector<int>& s : v)

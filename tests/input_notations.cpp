@@ -324,6 +324,8 @@ TEST(InputConsistency, Planarity) {
     // Strands between crossings are followed through; circles are ignored.
     EXPECT_TRUE(isPlanarDiagram({{2, 1, 0, 3, 1}, {1, 2, 3}, {0, 3, 3}, {5, 6, 3}, {6, 5, 3}}));
     EXPECT_TRUE(isPlanarDiagram({}));
+    EXPECT_FALSE(isPlanarDiagram({{0, 1, 2, 3, 4, 1}, {2, 0, 3}, {1, 3, 3}}));
+    EXPECT_FALSE(isPlanarDiagram({{}}));
 }
 
 // Every braid word gives a planar link diagram, with or without its kinks split,
