@@ -89,6 +89,12 @@ const int diagramNumberingRoom = 4;
 // one other.
 bool isConsistentDiagram(const std::vector<std::vector<int>>& v);
 
+// Whether v is consistent and its crossings, read with their points in one
+// rotational sense and joined along the strands, form a planar map: each
+// connected part of n crossings bounds n + 2 faces. A code with crossings of
+// both senses, or of a virtual knot, fails.
+bool isPlanarDiagram(const std::vector<std::vector<int>>& v);
+
 // ---------------------------------------------------------------- DT realisation
 
 // Node of a singly linked list (or ring) of unsigned numbers. A failed

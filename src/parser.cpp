@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -94,9 +95,10 @@ int parseCommandLine(int argc, char** argv, optionArray& opt) {
     // 6. A text that is no diagram of the notation, or whose numbering leaves
     //    no room for the kink strands, is a parse error.
     // 7. Split the kinks; then every point must be the incoming end of one
-    //    subtangle and the outgoing end of another, or the computation would
-    //    run on something that is no link diagram.
-    if (!parsed || !removeAllKinks(opt.v) || !isConsistentDiagram(opt.v)) {
+    //    subtangle and the outgoing end of another, and the crossings must
+    //    lie in the plane, or the computation would run on something that is
+    //    no link diagram.
+    if (!parsed || !removeAllKinks(opt.v) || !isPlanarDiagram(opt.v)) {
         std::cerr << "Error parsing the given diagram.\n";
         return 2;
     }
@@ -368,4 +370,77 @@ bool isConsistentDiagram(const std::vector<std::vector<int>>& v) {
     std::sort(outgoing.begin(), outgoing.end());
     if (std::adjacent_find(incoming.begin(), incoming.end()) != incoming.end()) return false;
     return incoming == outgoing;
+}
+
+bool isPlanarDiagram(const std::vector<std::vector<int>>& v) {
+    if (!isConsistentDiagram(v)) return false;
+
+    // The point numbers, and where each one enters and leaves a subtangle.
+    std::vector<int> points;
+    for (const std::vector<int>& s : v)
+        for (size_t k = 0; k + 1 < s.size(); ++k) points.push_back(s[k]);
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    auto indexOf = [&](int p) {
+        return static_cast<size_t>(std::lower_bound(points.begin(), points.end(), p) -
+                                   points.begin());
+    };
+    auto isIncomingEnd = [](const std::vector<int>& s, size_t pos) {
+        return pos == 0 || (s.back() == 1 && pos == 3) || (s.back() == 2 && pos == 1);
+    };
+    std::vector<std::pair<size_t, size_t>> entersAt(points.size());
+    std::vector<std::pair<size_t, size_t>> leavesAt(points.size());
+    std::vector<size_t> crossingOf(v.size(), SIZE_MAX);
+    size_t crossings = 0;
+    for (size_t k = 0; k < v.size(); ++k) {
+        const std::vector<int>& s = v[k];
+        if (s.back() == 1 || s.back() == 2) crossingOf[k] = crossings++;
+        for (size_t pos = 0; pos + 1 < s.size(); ++pos)
+            (isIncomingEnd(s, pos) ? entersAt : leavesAt)[indexOf(s[pos])] = {k, pos};
+    }
+
+    // The crossing end at the other end of the edge that leaves (or enters)
+    // a crossing at pos, through any strands between.
+    auto otherEnd = [&](size_t k, size_t pos) {
+        std::pair<size_t, size_t> end{k, pos};
+        bool forward = !isIncomingEnd(v[k], pos);
+        for (size_t steps = 0; steps <= v.size(); ++steps) {
+            const std::vector<int>& s = v[end.first];
+            int p = s[end.second];
+            end = forward ? entersAt[indexOf(p)] : leavesAt[indexOf(p)];
+            if (crossingOf[end.first] != SIZE_MAX) return end;
+            end.second = forward ? 1 : 0;
+        }
+        return std::pair<size_t, size_t>{SIZE_MAX, 0};
+    };
+
+    // Faces: the orbits of "along the edge, then on to the next position";
+    // parts: the connected groups of crossings.
+    std::vector<size_t> part(crossings);
+    for (size_t c = 0; c < crossings; ++c) part[c] = c;
+    auto root = [&](size_t c) {
+        while (part[c] != c) c = part[c] = part[part[c]];
+        return c;
+    };
+    std::vector<bool> seen(4 * crossings, false);
+    size_t faces = 0;
+    for (size_t k = 0; k < v.size(); ++k) {
+        if (crossingOf[k] == SIZE_MAX) continue;
+        for (size_t pos = 0; pos < 4; ++pos) {
+            if (seen[4 * crossingOf[k] + pos]) continue;
+            ++faces;
+            std::pair<size_t, size_t> dart{k, pos};
+            while (!seen[4 * crossingOf[dart.first] + dart.second]) {
+                seen[4 * crossingOf[dart.first] + dart.second] = true;
+                std::pair<size_t, size_t> end = otherEnd(dart.first, dart.second);
+                if (end.first == SIZE_MAX) return false;
+                part[root(crossingOf[dart.first])] = root(crossingOf[end.first]);
+                dart = {end.first, (end.second + 1) % 4};
+            }
+        }
+    }
+    size_t parts = 0;
+    for (size_t c = 0; c < crossings; ++c)
+        if (root(c) == c) ++parts;
+    return faces == crossings + 2 * parts;
 }

@@ -154,6 +154,8 @@ TEST(InputCommandLine, PlanarDiagramsThatAreNoLinkDiagrams) {
         "[[1,2,3,4,5]]",                                 // a fifth label
         "[[1,1,2,2,3,3]]",                               // six labels
         "[[2147483647,2147483647,1,1]]",                 // no room for kink strands
+        "[[1,4,2,3],[3,1,4,2]]",                         // not planar (virtual)
+        "[[4,1,5,2],[8,6,1,5],[6,3,7,4],[2,7,3,8]]",     // crossings of both senses
     };
     for (const char* code : codes) {
         optionArray opt;

@@ -212,6 +212,7 @@ TEST(InputDtWalk, RandomKnotDiagrams) {
         ASSERT_TRUE(isConsistentDiagram(v)) << "seed " << seed << " dt " << text;
         ASSERT_TRUE(removeAllKinks(v));
         ASSERT_TRUE(isConsistentDiagram(v)) << "seed " << seed << " dt " << text;
+        ASSERT_TRUE(isPlanarDiagram(v)) << "seed " << seed << " dt " << text;
         ASSERT_TRUE(inputTest::hasNoKink(v)) << "seed " << seed << " dt " << text;
     }
     EXPECT_GT(realised, 500);
@@ -235,6 +236,8 @@ TEST(InputDtWalk, AcceptedRandomCodesArePlanar) {
         ++accepted;
         ASSERT_EQ(inputTest::faceCount(v), v.size() + 2) << "seed " << seed << " dt " << text;
         ASSERT_TRUE(isConsistentDiagram(v)) << "seed " << seed << " dt " << text;
+        ASSERT_TRUE(removeAllKinks(v));
+        ASSERT_TRUE(isPlanarDiagram(v)) << "seed " << seed << " dt " << text;
     }
     EXPECT_GT(accepted, 100);
 }

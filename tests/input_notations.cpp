@@ -295,7 +295,40 @@ TEST(InputConsistency, Cases) {
     for (const consistencyCase& c : cases) EXPECT_EQ(isConsistentDiagram(c.v), c.ok) << c.name;
 }
 
-// Every braid word gives a link diagram, with or without its kinks split,
+TEST(InputConsistency, Planarity) {
+    struct planarCase {
+        const char* pd;
+        bool planar;
+    };
+    const planarCase cases[] = {
+        {"[[4,2,5,1],[8,6,1,5],[6,3,7,4],[2,7,3,8]]", true},
+        {"[[1,5,2,4],[3,1,4,6],[5,3,6,2]]", true},
+        {"[[1,3,2,4],[3,1,4,2]]", true},  // Hopf link
+        {"[[1,1,2,2]]", true},
+        {"[[1,2,2,1]]", true},
+        // One crossing read in the other rotational sense.
+        {"[[4,1,5,2],[8,6,1,5],[6,3,7,4],[2,7,3,8]]", false},
+        {"[[1,4,2,5],[3,1,4,6],[5,3,6,2]]", false},
+        // A virtual Hopf link.
+        {"[[1,4,2,3],[3,1,4,2]]", false},
+        // Two separate trefoils, one inside a face of the other.
+        {"[[1,5,2,4],[3,1,4,6],[5,3,6,2],[7,11,8,10],[9,7,10,12],[11,9,12,8]]", true},
+    };
+    for (const planarCase& c : cases) {
+        diagram v;
+        ASSERT_TRUE(readText(pdToVUiv, c.pd, v)) << c.pd;
+        ASSERT_TRUE(removeAllKinks(v));
+        ASSERT_TRUE(isConsistentDiagram(v)) << c.pd;
+        EXPECT_EQ(isPlanarDiagram(v), c.planar) << c.pd;
+    }
+    // Strands between crossings are followed through; circles are ignored.
+    EXPECT_TRUE(isPlanarDiagram({{2, 1, 0, 3, 1}, {1, 2, 3}, {0, 3, 3}, {5, 6, 3}, {6, 5, 3}}));
+    EXPECT_TRUE(isPlanarDiagram({}));
+    EXPECT_FALSE(isPlanarDiagram({{0, 1, 2, 3, 4, 1}, {2, 0, 3}, {1, 3, 3}}));
+    EXPECT_FALSE(isPlanarDiagram({{}}));
+}
+
+// Every braid word gives a planar link diagram, with or without its kinks split,
 // whose points run from 0 without gaps before the splitting.
 TEST(InputConsistency, RandomBraidsAreLinkDiagrams) {
     unsigned seed = std::random_device{}();
@@ -322,6 +355,7 @@ TEST(InputConsistency, RandomBraidsAreLinkDiagrams) {
             ASSERT_TRUE(seen[p]) << "seed " << seed << " word " << word << " gap at " << p;
         ASSERT_TRUE(removeAllKinks(v));
         ASSERT_TRUE(isConsistentDiagram(v)) << "seed " << seed << " word " << word;
+        ASSERT_TRUE(isPlanarDiagram(v)) << "seed " << seed << " word " << word;
         ASSERT_TRUE(inputTest::hasNoKink(v)) << "seed " << seed << " word " << word;
     }
 }
