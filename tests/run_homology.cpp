@@ -154,7 +154,6 @@ INSTANTIATE_TEST_SUITE_P(
 // A prime power that the 32-bit modulus cannot hold ends the process through
 // PARI's overflow error.
 TEST(RunHomologyBlockDeathTest, PrimePowerAboveThirtyTwoBitsEndsTheProcess) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             ComplexBuilder b({{0}, {0}});
