@@ -125,16 +125,16 @@ void smithNormalForm(chainComplex* cc, std::vector<torstruct>& torsion, dimTable
                 gcoeff(blocks[jc], idx[k + 1][r] + 1, idx[k][c] + 1) =
                     mpz2GEN(static_cast<mpz_srcptr>(value.val));
             }
-            // 2.3 Blocks with both dimensions non-zero: rank and torsion; the
-            //     non-zero divisors stand last, largest first.
             for (unsigned j = 0; j < QIdx; ++j) {
+                // 2.5 Blocks with a zero dimension keep rank 0 and add no torsion.
                 if (dims[k][j] == 0 || dims[k + 1][j] == 0) continue;
+                // 2.3 The rank: the non-zero divisors stand last, largest first.
                 GEN D = ZM_snf(blocks[j]);
-                long last = lg(D) - 1, first = last;
-                while (first >= 1 && signe(gel(D, first)) != 0) --first;
-                ranks[k][j] = static_cast<unsigned>(last - first);
+                long last = lg(D) - 1, lastZero = last;
+                while (lastZero >= 1 && signe(gel(D, lastZero)) != 0) --lastZero;
+                ranks[k][j] = static_cast<unsigned>(last - lastZero);
                 // 2.4 Torsion at the target space, smallest divisor first.
-                countTorsion(D, last, first + 1, torsion, k + 1, j, nSpaces, QIdx);
+                countTorsion(D, last, lastZero + 1, torsion, k + 1, j, nSpaces, QIdx);
             }
         }
     } catch (...) {
