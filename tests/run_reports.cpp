@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -211,6 +213,17 @@ TEST(RunReportsTexts, DiagramLineShowsPointsOneBasedWithoutAction) {
     StreamCapture cap(std::cout);
     printVVi(none);
     EXPECT_EQ(cap.str(), "].\n");
+}
+
+// ---------------------------------------------------------------- memory figure
+
+TEST(RunReportsMemory, PeakResidentSizeInBytes) {
+    // The peak is at least what is resident now: a touched block of 64 MB.
+    const size_t size = 64u << 20;
+    std::unique_ptr<char[]> block(new char[size]);
+    std::memset(block.get(), 1, size);
+    EXPECT_GE(getMemoryConsumption(), size);
+    EXPECT_EQ(block[size - 1], 1);
 }
 
 }  // namespace
