@@ -166,7 +166,7 @@ TEST_P(RunReference, ResultBlockMatches) {
     ASSERT_EQ(r.status, 0) << "sorvel" << cmd << "\n" << r.err;
     EXPECT_EQ(r.err, "") << "sorvel" << cmd;
     std::vector<std::string> block = resultBlock(r.out);
-    if (!c.mirror.empty() && sameBlock(block, c.mirror))
+    if (!c.mirror.empty() && !sameBlock(c.mirror, c.expect) && sameBlock(block, c.mirror))
         FAIL() << "sorvel" << cmd << " (" << c.name << ") printed the mirror image's block";
     EXPECT_TRUE(sameBlock(block, c.expect))
         << "sorvel" << cmd << " (" << c.name << ")\nexpected:\n"
