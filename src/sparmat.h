@@ -260,6 +260,7 @@ uint32_t MatrixIterator<E>::deletedColsBelow(uint32_t from, uint32_t to) const {
 
 template <class E>
 void MatrixIterator<E>::setIdxIt(bool compress) {
+    if (matrix == nullptr) return;  // already at the end
     for (;;) {
         // 1. Past the last row: the end.
         if (rowIdx >= matrix->rowsSize()) {
