@@ -521,9 +521,9 @@ namespace {
 
 // Where the partner of a web-edge node of a cycle was found.
 struct gluePartner {
-    std::list<facet*>::iterator owner;            // facet holding the cycle
-    std::list<boundary>::iterator cycle;          // the cycle
-    boundary::iterator node;                      // the node
+    std::list<facet*>::iterator owner;    // the facet holding the cycle
+    std::list<boundary>::iterator cycle;  // the cycle
+    boundary::iterator node;              // the node
 };
 
 // Searches the nodes after P in K, then the cycles after K in f, then the
@@ -700,3 +700,68 @@ void lcfoams::glueLcfoams(lcfoams* o, bool dual, bool del) {
 
 // ---------------------------------------------------------------- the complex
 // Composing every web and map entry of the complex with new webs.
+
+void chainComplex::composeEverything(web* W1, web* W2, foam* S) {
+    // Per space and slot: the identity foam from W1 or W2 to its new copy,
+    // and that copy; null cells for null slots.
+    std::vector<std::vector<foam*>> identities(spaces.size());
+    std::vector<std::vector<web*>> copies(spaces.size());
+
+    // 1. Copies: in space i the last k slots take W2, the others W1; k is 0
+    //    for space 0, then the live webs of the space before minus its k.
+    long long k = 0;
+    for (size_t i = 0; i < spaces.size(); ++i) {
+        const std::vector<web*>& webs = spaces[i]->webs;
+        const size_t n = webs.size();
+        const long long r = spaces[i]->realSize();
+        identities[i].assign(n, nullptr);
+        copies[i].assign(n, nullptr);
+        for (size_t j = 0; j < n; ++j) {
+            if (webs[j] == nullptr) continue;
+            web* chosen = static_cast<long long>(j) < static_cast<long long>(n) - k ? W1 : W2;
+            foam* F = new foam();
+            copies[i][j] = chosen->copy(F);
+            identities[i][j] = F;
+        }
+        k = r - k;
+    }
+
+    // 2. Entries, map by map, row by row.
+    for (size_t m = 0; m < maps.size(); ++m) {
+        two* M = maps[m];
+        MatrixIterator<lcfoams> it = M->begin(false);
+        while (it.matrix != nullptr) {
+            const uint32_t r = it.rowIdx;
+            const uint32_t c = it.entryIt->index;
+            lcfoams* L = it.entryIt->value;
+            // 2.1 From the column's copy back to the web it was copied from.
+            foam* g = identities[m][c]->copy(true);
+            // 2.2 The saddle, where tensoring asked for it.
+            if (S != nullptr && L->doGlueSS) {
+                g->glueFoam(S->copy(false));
+                L->doGlueSS = false;
+            }
+            // 2.3 On to the row's copy.
+            g->glueFoam(identities[m + 1][r]->copy(false));
+            // 2.4 Every term side by side with its own copy of g; g is freed.
+            L->composeLcFoams(g, *spaces[m]->webs[c], *copies[m][c], true);
+            // 2.5 Simplify; a vanished entry has already moved the walk on.
+            if (!M->lcfSimplify(&it)) it.step(false);
+        }
+    }
+
+    // 3. The identity foams are no longer needed.
+    for (std::vector<foam*>& row : identities)
+        for (foam* F : row) {
+            if (F == nullptr) continue;
+            F->deleteContents();
+            delete F;
+        }
+
+    // 4. Every web takes its copy in.
+    for (size_t i = 0; i < spaces.size(); ++i)
+        for (size_t j = 0; j < spaces[i]->webs.size(); ++j)
+            if (spaces[i]->webs[j] != nullptr) spaces[i]->webs[j]->composeWeb(copies[i][j]);
+
+    // 5. The tables go with this scope.
+}
