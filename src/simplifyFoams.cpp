@@ -126,12 +126,12 @@ const uint16_t circleDots[6][3] = {{0, 1, 2}, {2, 0, 1}, {1, 2, 0},
                                    {1, 0, 2}, {0, 2, 1}, {2, 1, 0}};
 const int circleSigns[6] = {1, 1, 1, -1, 1, 1};
 
-// The relations on one term that do not branch: false when the term is zero.
-// A 2-dotted sphere is removed and flips the sign.
+// Steps 1 to 3 of the relations on one term: false when the term is zero.
+// A 2-dotted sphere is deleted and flips the sign.
 bool applyLocalRelations(foam* T) {
     // 1. Coefficient 0.
     if (!T->coefficient.isNonZero()) return false;
-    // 2. Dots and spheres.
+    // 2. More than 2 dots on a facet; spheres.
     for (auto it = T->facets.begin(); it != T->facets.end();) {
         facet* f = *it;
         if (f->dots > 2) return false;
@@ -144,7 +144,7 @@ bool applyLocalRelations(foam* T) {
         it = T->facets.erase(it);
         T->coefficient *= ratio(-1);
     }
-    // 3. Dots along seams.
+    // 3. Dots along seams: more than 3 in all, or on all three facets.
     for (const iEdge* s : T->singulars) {
         unsigned d0 = s->facets[0]->dots, d1 = s->facets[1]->dots, d2 = s->facets[2]->dots;
         if (d0 + d1 + d2 > 3 || (d0 != 0 && d1 != 0 && d2 != 0)) return false;
@@ -152,8 +152,8 @@ bool applyLocalRelations(foam* T) {
     return true;
 }
 
-// Appends the six terms that replace the singular circle s of T; T itself is
-// left for the caller to delete.
+// Step 4: appends the six terms that replace the singular circle s of T; T
+// itself is left for the caller to delete.
 void removeSingularCircle(foam* T, std::list<iEdge*>::iterator sIt, std::list<foam*>& terms) {
     iEdge* s = *sIt;
     facet* sides[3] = {s->facets[0], s->facets[1], s->facets[2]};
@@ -161,7 +161,8 @@ void removeSingularCircle(foam* T, std::list<iEdge*>::iterator sIt, std::list<fo
     for (facet* f : sides) f->eraseEdge(*s);
     T->singulars.erase(sIt);
     delete s;
-    // Six copies, with dots added to the copies of the three facets.
+    // Six copies, with dots added to the copies of the three facets (twice to
+    // a facet that holds two slots).
     for (int k = 0; k < 6; ++k) {
         if (circleSigns[k] != 1) T->coefficient *= ratio(circleSigns[k]);
         foam* G = T->copy(false);
@@ -172,30 +173,37 @@ void removeSingularCircle(foam* T, std::list<iEdge*>::iterator sIt, std::list<fo
 
 }  // namespace
 
+// Applies the relations to every term, merges equal terms and sums pure
+// numbers; true when nothing is left (the combination is zero).
 bool lcfoams::simplify() {
-    // Phase 1: relations, term by term; the walk also reaches the terms that
-    // it appends.
+    // Phase 1: the relations, term by term; the walk also reaches the terms
+    // appended during it.
     for (auto it = foams.begin(); it != foams.end();) {
         foam* T = *it;
+        // 1.-3. Coefficient, dots, spheres and seams.
         if (!applyLocalRelations(T)) {
             deleteFoam(T);
             it = foams.erase(it);
             continue;
         }
+        // 4. The first singular circle becomes six new terms at the end.
         auto circle = T->singulars.begin();
         while (circle != T->singulars.end() && !(*circle)->isCircle()) ++circle;
-        if (circle == T->singulars.end()) {
-            ++it;
+        if (circle != T->singulars.end()) {
+            removeSingularCircle(T, circle, foams);
+            deleteFoam(T);
+            it = foams.erase(it);
             continue;
         }
-        removeSingularCircle(T, circle, foams);
-        deleteFoam(T);
-        it = foams.erase(it);
+        // 5. Otherwise the term stays.
+        ++it;
     }
 
     if (foams.size() >= 2) {
-        // Phase 2: normal form, then equal terms merged and zero sums dropped.
+        // Phase 2, step 1: every term to normal form.
         for (foam* f : foams) f->sort();
+        // Step 2: later equal terms added into each term, which goes if its
+        // sum is 0.
         for (auto x = foams.begin(); x != foams.end();) {
             foam* X = *x;
             for (auto y = std::next(x); y != foams.end();) {
@@ -215,7 +223,7 @@ bool lcfoams::simplify() {
             }
         }
     } else if (isInt()) {
-        // Phase 3: at most one term, without facets: a single pure number, or
+        // Phase 3: no term, or one without facets: a single pure number, or
         // nothing for 0. A lone term without seams already is that number.
         ratio sum = sumOfCoefficients();
         bool reuse = foams.size() == 1 && foams.front()->singulars.empty() && sum.isNonZero();

@@ -243,13 +243,17 @@ TEST_F(AlgebraRelationsMerging, DifferentDotsDoNotMerge) {
 // Seams are not compared: the same facets joined along seams in another
 // order still merge.
 TEST_F(AlgebraRelationsMerging, SeamsJoiningFacetsDifferentlyStillMerge) {
+    // Edges from boundary points are never rotated away from the front, so
+    // the seams' addresses cannot matter.
+    oEdge* b1 = a.edge(a.boundaryPoint(), v);
+    oEdge* b2 = a.edge(a.boundaryPoint(), v);
     lcfoams L;
     for (int order = 0; order < 2; ++order) {
         foam* f = number(order == 0 ? 1 : 2);
         iEdge* s = addSeam(f, v, w);
-        facet* f0 = addFacet(f, 0, {{s, x}});
-        facet* f1 = addFacet(f, 0, {{s, y}});
-        facet* f2 = addFacet(f, 0, {{s, b}});
+        facet* f0 = addFacet(f, 0, {{b, s}});
+        facet* f1 = addFacet(f, 0, {{b1, s}});
+        facet* f2 = addFacet(f, 0, {{b2, s}});
         s->facets[0] = order == 0 ? f0 : f1;
         s->facets[1] = order == 0 ? f1 : f2;
         s->facets[2] = order == 0 ? f2 : f0;

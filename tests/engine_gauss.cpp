@@ -219,3 +219,73 @@ TEST_F(EngineGauss, RationalPivot) {
 }
 
 }  // namespace
+
+namespace {
+
+// Webs that are one strand from boundary point a to b; the entries are
+// identity strips between them, times a number. The corrections are glued
+// from real foams and merge with the strips already there.
+class EngineGaussStrips : public EngineGauss {
+protected:
+    void SetUp() override {
+        a = new oPoint(false);
+        b = new oPoint(false);
+    }
+
+    void buildStrips() {
+        build({2, 2});
+        for (one* s : cc.spaces)
+            for (web* w : s->webs) {
+                oEdge* e = new oEdge();
+                e->points[0] = a;
+                e->points[1] = b;
+                w->edges.push_back(e);
+            }
+    }
+    void TearDown() override {
+        EngineGauss::TearDown();
+        delete a;
+        delete b;
+    }
+
+    // A strip from web c of space 0 to web r of space 1, as web copying
+    // makes it: the top edge, then the bottom edge.
+    void putStrip(unsigned r, unsigned c, int coefficient) {
+        foam* f = number(coefficient);
+        addFacet(f, 0, {{cc.spaces[1]->webs[r]->edges.front(), cc.spaces[0]->webs[c]->edges.front()}});
+        cc.maps[0]->set(r, c, new lcfoams(f), false);
+    }
+
+    oPoint *a, *b;
+};
+
+TEST_F(EngineGaussStrips, CorrectionsOfStrips) {
+    struct Case {
+        int pivot, m10, m01, m11;
+        long result;  // 0: the entry is gone
+        bool queued;
+    } cases[] = {{1, 2, 3, 6, 0, false}, {-1, 2, 3, 5, 11, false}, {1, 2, 3, 7, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pivot " << c.pivot << ", m11 " << c.m11);
+        buildStrips();
+        putStrip(0, 0, c.pivot);
+        putStrip(1, 0, c.m10);
+        putStrip(0, 1, c.m01);
+        putStrip(1, 1, c.m11);
+        ASSERT_TRUE(cc.gauss(0, 0, 0, &queue, true));
+        lcfoams* E = cc.maps[0]->at(1, 1);
+        if (c.result == 0) {
+            EXPECT_EQ(E, nullptr);
+        } else {
+            ASSERT_NE(E, nullptr);
+            ASSERT_EQ(E->foams.size(), 1u);
+            EXPECT_EQ(intValue(E->foams.front()->coefficient), c.result);
+            EXPECT_EQ(E->foams.front()->degree(), 0);
+        }
+        EXPECT_EQ(queue.size(), c.queued ? 1u : 0u);
+        cc.deleteContents();
+        queue.clear();
+    }
+}
+
+}  // namespace
