@@ -15,6 +15,9 @@
 // given to copyRows/copyCols. It has no constructor or destructor of its own:
 // the owner empties it (resize(0, 0) after freeing the values) first.
 // Broken invariants and bad indices are thrown as bare int codes 1 to 10.
+// Every index into rows_ and cols_ is range-tested: one past the end is the
+// code of the operation (1 for lookups, 9 for copies, 10 for iterators),
+// never a read outside the queue.
 
 typedef uint32_t length_t;
 
@@ -225,10 +228,14 @@ private:
         }
     }
 
+    // Deletes slot idx of own; the disposer (when not null) gets each value.
     static void eraseRowOrCol(uint32_t idx, queue_t& own, queue_t& other, disposer_t disposer) {
+        // 1. The index must name a line.
         if (idx >= own.size()) throw 4;
+        // 2. The line must be live.
         SparseVector* list = own[idx];
         if (list == nullptr) throw 5;
+        // 3. Each partner node: dispose of its value, unlink it.
         for (SparseEntry<E>& e : *list) {
             SparseVector* partner = slot(other, e.index, 1);
             iter p;
@@ -237,6 +244,7 @@ private:
             if (disposer != nullptr) (p->value->*disposer)();
             partner->erase(p);
         }
+        // 4. The line's own nodes and list go; the slot stays, null.
         delete list;
         own[idx] = nullptr;
     }
