@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "main.h"
+#include "algebra_compose_checks.h"
 #include "support.h"
 
 namespace {
 
 using namespace support;
+using composeChecks::cyclesClose;
 
 long coefficientOf(const foam& f) {
     return mpz_get_si(static_cast<mpz_srcptr>(f.coefficient.val));
@@ -31,45 +33,6 @@ facet* addFacet(foam* f, std::initializer_list<boundary> cycles, uint16_t dots =
     g->boundaries.assign(cycles);
     f->facets.push_back(g);
     return g;
-}
-
-// Every cycle is a closed walk: each element leaves where the next one
-// enters (bottom edges along their orientation, top edges against it, seams
-// from points[0] to points[1]). Two neighbouring web edges of different levels
-// meet at a vertical line, which must stand over a boundary point not glued.
-::testing::AssertionResult cyclesClose(const foam& f, std::initializer_list<const web*> bottoms) {
-    std::set<const edge*> below;
-    for (const web* w : bottoms) below.insert(w->edges.begin(), w->edges.end());
-    auto entry = [&below](const edge* x) -> const point* {
-        if (x->isInner) return static_cast<const iEdge*>(x)->points[0];
-        const oEdge* e = static_cast<const oEdge*>(x);
-        return e->points[below.count(e) ? 0 : 1];
-    };
-    auto exit = [&below](const edge* x) -> const point* {
-        if (x->isInner) return static_cast<const iEdge*>(x)->points[1];
-        const oEdge* e = static_cast<const oEdge*>(x);
-        return e->points[below.count(e) ? 1 : 0];
-    };
-    unsigned i = 0;
-    for (const facet* g : f.facets) {
-        for (const boundary& c : g->boundaries) {
-            for (auto n = c.begin(); n != c.end(); ++n) {
-                auto m = std::next(n) == c.end() ? c.begin() : std::next(n);
-                const point* p = exit(*n);
-                if (p != entry(*m))
-                    return ::testing::AssertionFailure() << "facet " << i << ": a cycle breaks";
-                if ((*n)->isInner || (*m)->isInner || below.count(*n) == below.count(*m)) continue;
-                if (p == nullptr || p->isInner)
-                    return ::testing::AssertionFailure()
-                           << "facet " << i << ": the webs meet at an inner point";
-                if (static_cast<const oPoint*>(p)->isGlued)
-                    return ::testing::AssertionFailure()
-                           << "facet " << i << ": a line over a glued point is left";
-            }
-        }
-        ++i;
-    }
-    return ::testing::AssertionSuccess();
 }
 
 // A web borrowing the edges of others, for the checks (freed by its
@@ -148,14 +111,16 @@ TEST_F(ComposeFoam, NoSharedPointConcatenates) {
     std::vector<boundary> cyclesBefore;
     for (facet* h : facetsBefore) cyclesBefore.push_back(h->boundaries.front());
     std::vector<facet*> seamFacetsBefore;
-    for (iEdge* s : seamsBefore) seamFacetsBefore.insert(seamFacetsBefore.end(), s->facets, s->facets + 3);
+    for (iEdge* s : seamsBefore)
+        seamFacetsBefore.insert(seamFacetsBefore.end(), s->facets, s->facets + 3);
 
     F->composeFoam(G, *B1, *B2);
 
     EXPECT_EQ(std::vector<facet*>(F->facets.begin(), F->facets.end()), facetsBefore);
     EXPECT_EQ(std::vector<iEdge*>(F->singulars.begin(), F->singulars.end()), seamsBefore);
     std::vector<facet*> seamFacetsAfter;
-    for (iEdge* s : F->singulars) seamFacetsAfter.insert(seamFacetsAfter.end(), s->facets, s->facets + 3);
+    for (iEdge* s : F->singulars)
+        seamFacetsAfter.insert(seamFacetsAfter.end(), s->facets, s->facets + 3);
     EXPECT_EQ(seamFacetsAfter, seamFacetsBefore);
     for (unsigned k = 0; k < facetsBefore.size(); ++k) {
         ASSERT_EQ(facetsBefore[k]->boundaries.size(), 1u);
@@ -221,6 +186,28 @@ TEST_F(ComposeFoam, StripsClosingUpGiveAnnulus) {
     EXPECT_TRUE(p->isGlued);
     EXPECT_TRUE(scratchRulesHold(*F));
     EXPECT_TRUE(foamCoversWebs(*F, borrowedWeb{B1, B2}, borrowedWeb{T1, T2}));
+    EXPECT_TRUE(cyclesClose(*F, {B1, B2}));
+}
+
+// The strip a -> p beside the strip b -> a. The line over a lies before e1,
+// so the cycle is turned to start at e1' and G's cycle goes in after it;
+// the line over p then turns it once more, finds no partner in the rest of
+// the cycle, and the cycle stays turned (an end of e1' was glued in this
+// visit).
+TEST_F(ComposeFoam, TurnAfterGlueAtOtherEndStays) {
+    oPoint *a = pts.add(), *p = pts.add(), *b = pts.add();
+    web *B1 = newWeb(), *T1 = newWeb(), *B2 = newWeb(), *T2 = newWeb();
+    oEdge *e1 = addEdge(*B1, a, p), *e1t = addEdge(*T1, a, p);
+    oEdge *e0 = addEdge(*B2, b, a), *e0t = addEdge(*T2, b, a);
+    foam* F = keep(strip(e1, e1t, 1));
+
+    F->composeFoam(strip(e0, e0t, 1), *B1, *B2);
+
+    ASSERT_EQ(F->facets.size(), 1u);
+    EXPECT_EQ(F->facets.front()->boundaries, std::list<boundary>({{e1, e1t, e0t, e0}}));
+    EXPECT_EQ(F->degree(), 2);
+    EXPECT_TRUE(a->isGlued);
+    EXPECT_FALSE(p->isGlued);
     EXPECT_TRUE(cyclesClose(*F, {B1, B2}));
 }
 
