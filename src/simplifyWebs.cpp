@@ -540,9 +540,10 @@ int one::oneSimplify(two* prev, two* next, bool restart, candidateQueue* queue,
     // 2. Final reduced step: a circle becomes one web with the old q-shift.
     unsigned n = code == 1 ? 3 : 2;
     if (reducedLast) {
-        // The kept foams reach their own new web only through its edges,
-        // which the middle web does not have; that is sound only for a circle
-        // whose rest is empty, as every web is a single loop at this point.
+        // Every web is a single loop here. A digon or a square is a broken
+        // invariant, and so is a circle with a rest: the kept foams of the
+        // first summand hold the first new web's edges, so they fit the
+        // middle web only when the rest is empty. Free the outputs, throw 34.
         bool emptyRest = code == 1 && newWebs[1]->points.empty() && newWebs[1]->edges.empty();
         if (!emptyRest) {
             for (unsigned b = 0; b < n; ++b) {

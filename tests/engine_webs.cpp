@@ -15,37 +15,6 @@ using support::BoundaryPoints;
 
 namespace {
 
-// Checks that hold after every successful removal with n new webs: sizes,
-// the old web untouched, the cycle and scratch rules of every result.
-void checkContract(const web& old, const Wiring& before, const Outputs& o, unsigned n) {
-    EXPECT_TRUE(Wiring(old) == before) << "the old web changed";
-    EXPECT_TRUE(support::scratchRulesHold(old));
-    ASSERT_EQ(o.toOld.size(), n);
-    ASSERT_EQ(o.fromOld.size(), n);
-    if (n == 2) {
-        EXPECT_EQ(o.newWebs[2], nullptr);
-    }
-    for (unsigned k = 0; k < n; ++k) {
-        ASSERT_NE(o.newWebs[k], nullptr);
-        ASSERT_NE(o.toOld[k], nullptr);
-        ASSERT_NE(o.fromOld[k], nullptr);
-        EXPECT_TRUE(support::webIsConsistent(*o.newWebs[k]));
-        EXPECT_TRUE(support::scratchRulesHold(*o.newWebs[k]));
-        EXPECT_TRUE(support::foamCoversWebs(*o.fromOld[k], old, *o.newWebs[k])) << "fromOld " << k;
-        EXPECT_TRUE(support::foamCoversWebs(*o.toOld[k], *o.newWebs[k], old)) << "toOld " << k;
-        EXPECT_TRUE(support::scratchRulesHold(*o.fromOld[k]));
-        EXPECT_TRUE(support::scratchRulesHold(*o.toOld[k]));
-        // The new webs share nothing with the old one but boundary points.
-        for (const oEdge* e : o.newWebs[k]->edges) {
-            EXPECT_EQ(indexIn(old.edges, e), -1);
-            for (const point* p : e->points)
-                if (p != nullptr && p->isInner) {
-                    EXPECT_EQ(indexIn(old.points, static_cast<const iPoint*>(p)), -1);
-                }
-        }
-    }
-}
-
 // Runs a removal that must fail: false, nothing written, the web unchanged.
 void expectNothingFound(Removal r, const web& w) {
     Wiring before(w);
