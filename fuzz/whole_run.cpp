@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
     auto elapsed = [&]() { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     wholeRun::Counts total;
     long runs = 0, cases = 0, failures = 0;
+    std::vector<std::pair<double, std::string>> slowest;
     std::mutex totalLock;
 
     auto worker = [&](unsigned index) {
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
         runs += fuzzer.runs();
         cases += myCases;
         failures += fuzzer.failures();
+        slowest.insert(slowest.end(), fuzzer.slowest().begin(), fuzzer.slowest().end());
     };
 
     // Progress once a minute.
@@ -146,5 +148,9 @@ int main(int argc, char** argv) {
               << failures << " failure(s). Seeds " << seed << " to " << seed + jobs - 1 << ".\n"
               << "Primary runs by kind (outcome count), variant runs by check, comparisons:\n"
               << wholeRun::formatCounts(total);
+    std::sort(slowest.begin(), slowest.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    if (slowest.size() > 10) slowest.resize(10);
+    std::cout << "Slowest runs:\n";
+    for (const auto& s : slowest) std::cout << "  " << s.first << " s: " << s.second << "\n";
     return failures == 0 ? 0 : 1;
 }

@@ -914,6 +914,8 @@ public:
           report_(std::move(report)) {}
 
     const Counts& counts() const { return counts_; }
+    // The slowest runs so far (seconds, command line), slowest first.
+    const std::vector<std::pair<double, std::string>>& slowest() const { return slowest_; }
     long runs() const { return runs_; }
     long failures() const { return failures_; }
 
@@ -946,13 +948,25 @@ private:
     std::function<void(const Failure&)> report_;
     Counts counts_;
     long runs_ = 0, failures_ = 0;
+    std::vector<std::pair<double, std::string>> slowest_;
+
+    void noteTime(const RunOutcome& r) {
+        const size_t keep = 10;
+        if (slowest_.size() == keep && r.seconds <= slowest_.back().first) return;
+        slowest_.emplace_back(r.seconds, shellLine(r.args));
+        std::sort(slowest_.begin(), slowest_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        if (slowest_.size() > keep) slowest_.pop_back();
+    }
 
     RunOutcome run(const std::string& counter, const std::vector<std::string>& args, bool knownValid,
                    int crossings, Verdict& v, const std::vector<RunOutcome>& context) {
         RunOutcome r = runBinary(binary_, args, limits_);
         ++runs_;
+        noteTime(r);
         v = judge(predict(args), r, knownValid, crossings);
         counts_[counter][v.outcome]++;
+        counts_["time"][r.seconds < 0.1 ? "0 to 0.1 s" : r.seconds < 1 ? "0.1 to 1 s" : r.seconds < 10 ? "1 to 10 s"
+                        : r.timedOut ? "killed" : "10 s or more"]++;
         if (!v.failure.empty()) {
             Failure f{counter, v.failure, context};
             f.runs.push_back(r);
