@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
             std::string file = outDir + "/failure-" + std::to_string(mySeed) + "-" + std::to_string(n) + ".txt";
             std::ostringstream text;
             text << "FAILURE (" << f.kind << "): " << f.what << "\n";
+            if (!f.source.empty()) text << "diagram: " << f.source << "\n";
             for (const wholeRun::RunOutcome& r : f.runs) text << describe(r);
             std::ofstream(file) << text.str();
             std::cout << "\n" << text.str() << "[saved to " << file << "]\n\n" << std::flush;

@@ -849,9 +849,12 @@ inline std::vector<std::string> renderOptions(const std::vector<Option>& opts) {
 // ---------------------------------------------------------------- the cases
 
 struct Failure {
+    Failure(std::string k, std::string w, std::vector<RunOutcome> r)
+        : kind(std::move(k)), what(std::move(w)), runs(std::move(r)) {}
     std::string kind;  // the generator of the case
     std::string what;
     std::vector<RunOutcome> runs;  // the runs involved, the failing one last
+    std::string source;            // where the diagram came from (braid word, table knot)
 };
 
 using Counts = std::map<std::string, std::map<std::string, long>>;
@@ -923,6 +926,7 @@ public:
     // accepted, its variants.
     void oneCase() {
         Diagram d = makeDiagram();
+        source_ = d.fromBraid ? "closure of the braid " + d.braid.word : d.knot ? "table knot " + d.knot->name : "";
         std::vector<Option> opts = randomOptions(d.crossings);
         std::vector<std::string> args;
         bool clean = !rng_.chance(12);
@@ -949,6 +953,7 @@ private:
     Counts counts_;
     long runs_ = 0, failures_ = 0;
     std::vector<std::pair<double, std::string>> slowest_;
+    std::string source_;  // of the current case
 
     void noteTime(const RunOutcome& r) {
         const size_t keep = 10;
@@ -975,7 +980,8 @@ private:
         return r;
     }
 
-    void fail(const Failure& f) {
+    void fail(Failure f) {
+        f.source = source_;
         ++failures_;
         counts_["failures"][f.kind]++;
         if (report_) report_(f);

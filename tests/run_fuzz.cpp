@@ -185,7 +185,7 @@ TEST(RunFuzz, SeededCases) {
     settings.hugeLabels = false;
     std::vector<std::string> failures;
     wholeRun::Fuzzer fuzzer(SORVEL_BINARY, knots, seed, limits(), settings, [&](const wholeRun::Failure& f) {
-        std::string text = f.kind + ": " + f.what + "\n";
+        std::string text = f.kind + ": " + f.what + (f.source.empty() ? "" : " (" + f.source + ")") + "\n";
         for (const wholeRun::RunOutcome& r : f.runs)
             text += "  $ " + wholeRun::shellLine(r.args) + "\n  [status " + std::to_string(r.status) + ", signal " +
                     std::to_string(r.signal) + "]\n" + r.out + r.err;
