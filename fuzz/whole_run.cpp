@@ -12,13 +12,13 @@
 // involved. At the end the counts of runs by kind and outcome are printed.
 // The exit status is 1 when a failure was found.
 
+#include "whole_run.h"
+
 #include <atomic>
 #include <cstdio>
 #include <iostream>
 #include <mutex>
 #include <thread>
-
-#include "whole_run.h"
 
 namespace {
 
@@ -60,16 +60,26 @@ int main(int argc, char** argv) {
             if (i + 1 >= argc) usage();
             return argv[++i];
         };
-        if (a == "--binary") binary = value();
-        else if (a == "--data") data = value();
-        else if (a == "--seconds") seconds = std::atof(value().c_str());
-        else if (a == "--jobs") jobs = static_cast<unsigned>(std::atoi(value().c_str()));
-        else if (a == "--seed") seed = std::strtoull(value().c_str(), nullptr, 10);
-        else if (a == "--out") outDir = value();
-        else if (a == "--timeout") timeout = std::atof(value().c_str());
-        else if (a == "--memory-mb") memoryMB = std::strtoul(value().c_str(), nullptr, 10);
-        else if (a == "--sanitized") sanitized = true;
-        else usage();
+        if (a == "--binary")
+            binary = value();
+        else if (a == "--data")
+            data = value();
+        else if (a == "--seconds")
+            seconds = std::atof(value().c_str());
+        else if (a == "--jobs")
+            jobs = static_cast<unsigned>(std::atoi(value().c_str()));
+        else if (a == "--seed")
+            seed = std::strtoull(value().c_str(), nullptr, 10);
+        else if (a == "--out")
+            outDir = value();
+        else if (a == "--timeout")
+            timeout = std::atof(value().c_str());
+        else if (a == "--memory-mb")
+            memoryMB = std::strtoul(value().c_str(), nullptr, 10);
+        else if (a == "--sanitized")
+            sanitized = true;
+        else
+            usage();
     }
     if (binary.empty() || data.empty()) usage();
     jobs = std::max(1u, std::min(jobs, 3u));
@@ -93,7 +103,9 @@ int main(int argc, char** argv) {
               << std::flush;
 
     auto start = std::chrono::steady_clock::now();
-    auto elapsed = [&]() { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    auto elapsed = [&]() {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
     wholeRun::Counts total;
     long runs = 0, cases = 0, failures = 0;
     std::vector<std::pair<double, std::string>> slowest;
@@ -104,7 +116,8 @@ int main(int argc, char** argv) {
         auto report = [&, mySeed](const wholeRun::Failure& f) {
             std::lock_guard<std::mutex> lock(printLock);
             long n = ++failureNumber;
-            std::string file = outDir + "/failure-" + std::to_string(mySeed) + "-" + std::to_string(n) + ".txt";
+            std::string file =
+                outDir + "/failure-" + std::to_string(mySeed) + "-" + std::to_string(n) + ".txt";
             std::ostringstream text;
             text << "FAILURE (" << f.kind << "): " << f.what << "\n";
             if (!f.source.empty()) text << "diagram: " << f.source << "\n";
@@ -135,7 +148,8 @@ int main(int argc, char** argv) {
             if (elapsed() >= 60.0 * (minute + 1)) {
                 ++minute;
                 std::lock_guard<std::mutex> lock(printLock);
-                std::cout << "[" << minute << " min, " << failureNumber << " failure(s) so far]\n" << std::flush;
+                std::cout << "[" << minute << " min, " << failureNumber << " failure(s) so far]\n"
+                          << std::flush;
             }
         }
     });
@@ -145,8 +159,8 @@ int main(int argc, char** argv) {
     finished = true;
     ticker.join();
 
-    std::cout << "\nwhole_run finished after " << elapsed() << " s: " << cases << " cases, " << runs << " runs, "
-              << failures << " failure(s). Seeds " << seed << " to " << seed + jobs - 1 << ".\n"
+    std::cout << "\nwhole_run finished after " << elapsed() << " s: " << cases << " cases, " << runs
+              << " runs, " << failures << " failure(s). Seeds " << seed << " to " << seed + jobs - 1 << ".\n"
               << "Primary runs by kind (outcome count), variant runs by check, comparisons:\n"
               << wholeRun::formatCounts(total);
     std::sort(slowest.begin(), slowest.end(), [](const auto& a, const auto& b) { return a.first > b.first; });

@@ -57,7 +57,9 @@ public:
     int range(int lo, int hi) { return lo + static_cast<int>(below(static_cast<unsigned>(hi - lo + 1))); }
     bool chance(unsigned percent) { return below(100) < percent; }
     template <class T>
-    const T& pick(const std::vector<T>& v) { return v[below(static_cast<unsigned>(v.size()))]; }
+    const T& pick(const std::vector<T>& v) {
+        return v[below(static_cast<unsigned>(v.size()))];
+    }
 
 private:
     uint64_t s_;
@@ -68,11 +70,11 @@ private:
 struct RunOutcome {
     std::vector<std::string> args;  // after the program name
     std::string out, err;
-    int status = -1;        // exit status, -1 when ended by a signal
-    int signal = 0;         // the signal that ended it, 0 if none
-    bool timedOut = false;  // killed at the wall-clock bound
-    bool truncated = false; // more output than is kept
-    double seconds = 0;     // wall time
+    int status = -1;         // exit status, -1 when ended by a signal
+    int signal = 0;          // the signal that ended it, 0 if none
+    bool timedOut = false;   // killed at the wall-clock bound
+    bool truncated = false;  // more output than is kept
+    double seconds = 0;      // wall time
 };
 
 struct RunLimits {
@@ -101,11 +103,14 @@ inline RunOutcome runBinary(const std::string& binary, const std::vector<std::st
     std::vector<std::string> envText;
     std::string asan = "ASAN_OPTIONS=";
     for (char** e = environ; *e != nullptr; ++e) {
-        if (std::strncmp(*e, "ASAN_OPTIONS=", 13) == 0) asan = *e;
-        else envText.push_back(*e);
+        if (std::strncmp(*e, "ASAN_OPTIONS=", 13) == 0)
+            asan = *e;
+        else
+            envText.push_back(*e);
     }
     if (limits.sanitizerRssMB != 0)
-        asan += std::string(asan.size() > 13 ? ":" : "") + "hard_rss_limit_mb=" + std::to_string(limits.sanitizerRssMB);
+        asan += std::string(asan.size() > 13 ? ":" : "") +
+                "hard_rss_limit_mb=" + std::to_string(limits.sanitizerRssMB);
     if (asan.size() > 13) envText.push_back(asan);
     std::vector<char*> envp;
     for (std::string& e : envText) envp.push_back(&e[0]);
@@ -509,9 +514,12 @@ public:
             if (pos_ < s_.size() && s_[pos_] == '[') {
                 std::vector<std::string> list;
                 if (!readList(list)) return false;
-                if (key == "args") e.args = list;
-                else if (key == "expect") e.expect = list;
-                else if (key == "mirror") e.mirror = list;
+                if (key == "args")
+                    e.args = list;
+                else if (key == "expect")
+                    e.expect = list;
+                else if (key == "mirror")
+                    e.mirror = list;
             } else {
                 std::string value;
                 if (!readString(value)) return false;
@@ -587,9 +595,12 @@ inline std::vector<ReferenceKnot> referenceKnots(const std::vector<ReferenceEntr
         if (e.args.size() < 2) continue;
         bool rational = false, reduced = false, other = false;
         for (size_t i = 0; i + 2 < e.args.size(); ++i) {
-            if (e.args[i] == "-q") rational = true;
-            else if (e.args[i] == "-r") reduced = true;
-            else other = true;
+            if (e.args[i] == "-q")
+                rational = true;
+            else if (e.args[i] == "-r")
+                reduced = true;
+            else
+                other = true;
         }
         const std::string& notation = e.args[e.args.size() - 2];
         if (other || (notation != "pd" && notation != "dt")) continue;
@@ -759,16 +770,19 @@ inline Verdict judge(const Prediction& p, const RunOutcome& r, bool knownValid, 
     std::vector<std::string> lines = splitLines(r.out);
     if (r.err == "Error parsing the given diagram.\n") {
         v.outcome = "parse-error";
-        if (!r.out.empty()) v.failure = "output next to the parse error";
-        else if (knownValid) v.failure = "a valid diagram was rejected";
+        if (!r.out.empty())
+            v.failure = "output next to the parse error";
+        else if (knownValid)
+            v.failure = "a valid diagram was rejected";
         return v;
     }
     // The diagram line and the girth line come first in every run past the parser.
     size_t head = p.optimiseGirth ? 2 : 1;
-    bool headOk = lines.size() >= head &&
-                  startsWith(lines[0], p.optimiseGirth ? "Girth-optimised link diagram (modified pd notation) ["
-                                                       : "Working on link diagram (modified pd notation) [") &&
-                  (!p.optimiseGirth || startsWith(lines[1], "Girth: "));
+    bool headOk =
+        lines.size() >= head &&
+        startsWith(lines[0], p.optimiseGirth ? "Girth-optimised link diagram (modified pd notation) ["
+                                             : "Working on link diagram (modified pd notation) [") &&
+        (!p.optimiseGirth || startsWith(lines[1], "Girth: "));
     if (!headOk) return fail("unexpected", "no diagram line");
     bool emptyDiagram = lines[0].find("[].") != std::string::npos;
     auto timeLinesOk = [&]() {
@@ -780,7 +794,8 @@ inline Verdict judge(const Prediction& p, const RunOutcome& r, bool knownValid, 
     if (startsWith(r.err, "The segment number must be between 1 and ") && endsWith(r.err, ".\n") &&
         std::count(r.err.begin(), r.err.end(), '\n') == 1) {
         v.outcome = "segment";
-        if (!p.reduced || p.redStrand == 0) v.failure = "segment message without a segment number";
+        if (!p.reduced || p.redStrand == 0)
+            v.failure = "segment message without a segment number";
         else if (knownValid && p.redStrand <= 2u * static_cast<unsigned>(crossings))
             v.failure = "segment " + std::to_string(p.redStrand) + " refused on a diagram of " +
                         std::to_string(crossings) + " crossings";
@@ -790,7 +805,8 @@ inline Verdict judge(const Prediction& p, const RunOutcome& r, bool knownValid, 
     }
     if (r.err == "Reduced homology needs a diagram with at least one segment.\n") {
         v.outcome = "empty-reduced";
-        if (!p.reduced || !emptyDiagram) v.failure = "empty-diagram message on a diagram that is not empty";
+        if (!p.reduced || !emptyDiagram)
+            v.failure = "empty-diagram message on a diagram that is not empty";
         else if (lines.size() != head + (p.time ? 2 : 0) || !timeLinesOk())
             v.failure = "unexpected output next to the empty-diagram message";
         return v;
@@ -926,7 +942,9 @@ public:
     // accepted, its variants.
     void oneCase() {
         Diagram d = makeDiagram();
-        source_ = d.fromBraid ? "closure of the braid " + d.braid.word : d.knot ? "table knot " + d.knot->name : "";
+        source_ = d.fromBraid ? "closure of the braid " + d.braid.word
+                  : d.knot    ? "table knot " + d.knot->name
+                              : "";
         std::vector<Option> opts = randomOptions(d.crossings);
         std::vector<std::string> args;
         bool clean = !rng_.chance(12);
@@ -959,7 +977,8 @@ private:
         const size_t keep = 10;
         if (slowest_.size() == keep && r.seconds <= slowest_.back().first) return;
         slowest_.emplace_back(r.seconds, shellLine(r.args));
-        std::sort(slowest_.begin(), slowest_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::sort(slowest_.begin(), slowest_.end(),
+                  [](const auto& a, const auto& b) { return a.first > b.first; });
         if (slowest_.size() > keep) slowest_.pop_back();
     }
 
@@ -970,8 +989,11 @@ private:
         noteTime(r);
         v = judge(predict(args), r, knownValid, crossings);
         counts_[counter][v.outcome]++;
-        counts_["time"][r.seconds < 0.1 ? "0 to 0.1 s" : r.seconds < 1 ? "0.1 to 1 s" : r.seconds < 10 ? "1 to 10 s"
-                        : r.timedOut ? "killed" : "10 s or more"]++;
+        counts_["time"][r.seconds < 0.1  ? "0 to 0.1 s"
+                        : r.seconds < 1  ? "0.1 to 1 s"
+                        : r.seconds < 10 ? "1 to 10 s"
+                        : r.timedOut     ? "killed"
+                                         : "10 s or more"]++;
         if (!v.failure.empty()) {
             Failure f{counter, v.failure, context};
             f.runs.push_back(r);
@@ -1044,13 +1066,16 @@ private:
             std::vector<std::vector<int>> c = d.pd.crossings;
             int turn = rng_.chance(60) ? rng_.range(1, 11) : 0;
             d.labelMap.assign(d.pd.lo.size(), 0);
-            for (size_t l = 1; l < d.pd.lo.size(); ++l) d.labelMap[l] = rotatedLabel(d.pd, static_cast<int>(l), turn);
+            for (size_t l = 1; l < d.pd.lo.size(); ++l)
+                d.labelMap[l] = rotatedLabel(d.pd, static_cast<int>(l), turn);
             for (auto& x : c)
                 for (int& l : x) l = d.labelMap[l];
             if (turn == 0 || rng_.chance(50))
-                for (size_t i = c.size(); i > 1; --i) std::swap(c[i - 1], c[rng_.below(static_cast<unsigned>(i))]);
+                for (size_t i = c.size(); i > 1; --i)
+                    std::swap(c[i - 1], c[rng_.below(static_cast<unsigned>(i))]);
             d.text = pdText(c);
-            if (rng_.chance(15)) d.text += rng_.pick(std::vector<std::string>{"x", "]", ",[1]", " ", "[[1,2,3,4]]"});
+            if (rng_.chance(15))
+                d.text += rng_.pick(std::vector<std::string>{"x", "]", ",[1]", " ", "[[1,2,3,4]]"});
             return d;
         }
         if (k < 70) return corruptPd();
@@ -1113,7 +1138,9 @@ private:
         bool textLevel = false;
         for (int ch = 0; ch < changes && !c.empty(); ++ch) {
             unsigned what = rng_.below(10);
-            auto someCrossing = [&]() -> std::vector<int>& { return c[rng_.below(static_cast<unsigned>(c.size()))]; };
+            auto someCrossing = [&]() -> std::vector<int>& {
+                return c[rng_.below(static_cast<unsigned>(c.size()))];
+            };
             switch (what) {
                 case 0: {  // a label changed
                     std::vector<int>& x = someCrossing();
@@ -1125,7 +1152,8 @@ private:
                     break;
                 case 2:  // a crossing duplicated (at most 12 crossings)
                     if (c.size() >= 12) c.erase(c.begin() + rng_.below(static_cast<unsigned>(c.size())));
-                    if (!c.empty()) c.insert(c.begin() + rng_.below(static_cast<unsigned>(c.size() + 1)), someCrossing());
+                    if (!c.empty())
+                        c.insert(c.begin() + rng_.below(static_cast<unsigned>(c.size() + 1)), someCrossing());
                     break;
                 case 3: {  // two labels of a crossing swapped
                     std::vector<int>& x = someCrossing();
@@ -1152,8 +1180,10 @@ private:
                 }
                 case 7: {  // a label added or removed
                     std::vector<int>& x = someCrossing();
-                    if (rng_.chance(50)) x.push_back(randomLabel(n));
-                    else x.pop_back();
+                    if (rng_.chance(50))
+                        x.push_back(randomLabel(n));
+                    else
+                        x.pop_back();
                     break;
                 }
                 case 8:  // two crossings swapped
@@ -1235,7 +1265,8 @@ private:
             // A random code: a permutation of the even labels, random signs.
             int n = rng_.chance(70) ? rng_.range(1, 7) : rng_.range(8, 12);
             for (int i = 1; i <= n; ++i) code.push_back(2 * i);
-            for (size_t i = code.size(); i > 1; --i) std::swap(code[i - 1], code[rng_.below(static_cast<unsigned>(i))]);
+            for (size_t i = code.size(); i > 1; --i)
+                std::swap(code[i - 1], code[rng_.below(static_cast<unsigned>(i))]);
             for (int& e : code)
                 if (rng_.chance(30)) e = -e;
             d.kind = "dt-random";
@@ -1254,11 +1285,16 @@ private:
                 d.kind = "dt-perturbed";
                 unsigned what = rng_.below(5);
                 int n = static_cast<int>(code.size());
-                if (what == 0) std::swap(code[rng_.below(n)], code[rng_.below(n)]);
-                else if (what == 1) code[rng_.below(n)] = rng_.range(-2 * n - 2, 2 * n + 2);
-                else if (what == 2) code.erase(code.begin() + rng_.below(n));
-                else if (what == 3) code.insert(code.begin() + rng_.below(n + 1), 2 * rng_.range(1, n + 1));
-                else code.push_back(2 * n + 2);
+                if (what == 0)
+                    std::swap(code[rng_.below(n)], code[rng_.below(n)]);
+                else if (what == 1)
+                    code[rng_.below(n)] = rng_.range(-2 * n - 2, 2 * n + 2);
+                else if (what == 2)
+                    code.erase(code.begin() + rng_.below(n));
+                else if (what == 3)
+                    code.insert(code.begin() + rng_.below(n + 1), 2 * rng_.range(1, n + 1));
+                else
+                    code.push_back(2 * n + 2);
             }
         }
         d.crossings = static_cast<int>(code.size());
@@ -1282,27 +1318,36 @@ private:
                 r.hasNumber = true;
                 unsigned k = rng_.below(100);
                 int top = std::max(1, 2 * crossings);
-                if (k < 75) r.number = std::to_string(rng_.range(1, top));
-                else if (k < 88) r.number = std::to_string(top + rng_.range(1, 6));
-                else if (k < 93) r.number = std::to_string(-rng_.range(1, 5));
-                else if (k < 96) r.number = std::to_string(rng_.range(1, top)) + "x";
-                else r.number = "99999999999";
+                if (k < 75)
+                    r.number = std::to_string(rng_.range(1, top));
+                else if (k < 88)
+                    r.number = std::to_string(top + rng_.range(1, 6));
+                else if (k < 93)
+                    r.number = std::to_string(-rng_.range(1, 5));
+                else if (k < 96)
+                    r.number = std::to_string(rng_.range(1, top)) + "x";
+                else
+                    r.number = "99999999999";
             }
             opts.push_back(r);
         }
         if (rng_.chance(30)) add("-g");
         unsigned v = rng_.below(100);
-        if (v < 12) add("-v");
-        else if (v < 20) add("-vv");
+        if (v < 12)
+            add("-v");
+        else if (v < 20)
+            add("-vv");
         if (rng_.chance(20)) add("-t");
         if (rng_.chance(8)) add(rng_.pick(std::vector<std::string>{"-q", "-g", "-v", "-t", "-r"}));
-        for (size_t i = opts.size(); i > 1; --i) std::swap(opts[i - 1], opts[rng_.below(static_cast<unsigned>(i))]);
+        for (size_t i = opts.size(); i > 1; --i)
+            std::swap(opts[i - 1], opts[rng_.below(static_cast<unsigned>(i))]);
         return opts;
     }
 
     std::vector<std::string> junkCommandLine(const std::vector<Option>& opts, const Diagram& d) {
-        static const std::vector<std::string> junk = {"-x", "--v", "-V", "-h", "", " ", "-rr", "braid", "-q-r",
-                                                      "-", "-g1", "0", "-vvv", "pd", "-R", "--", "-r0"};
+        static const std::vector<std::string> junk = {"-x",   "--v",   "-V",   "-h", "",    " ",
+                                                      "-rr",  "braid", "-q-r", "-",  "-g1", "0",
+                                                      "-vvv", "pd",    "-R",   "--", "-r0"};
         std::vector<std::string> t = renderOptions(opts);
         unsigned k = rng_.below(10);
         if (k < 4) {
@@ -1338,8 +1383,10 @@ private:
         std::vector<Option> t;
         bool had = false;
         for (const Option& o : opts) {
-            if (o.name == name) had = true;
-            else t.push_back(o);
+            if (o.name == name)
+                had = true;
+            else
+                t.push_back(o);
         }
         if (!had) t.insert(t.begin(), Option{name, false, ""});
         return t;
@@ -1389,7 +1436,8 @@ private:
         if (!same) fail(Failure{d.kind, check + ": the result blocks differ", {first, r}});
     }
 
-    void variants(const Diagram& d, const std::vector<Option>& opts, const RunOutcome& first, const Verdict& v) {
+    void variants(const Diagram& d, const std::vector<Option>& opts, const RunOutcome& first,
+                  const Verdict& v) {
         bool reduced = has(opts, "-r");
         unsigned seg = segment(opts);
         bool knot = d.components == 1;
@@ -1399,28 +1447,37 @@ private:
         bool orderFree = !reduced || seg != 0 || knot;
 
         // 1. The order of the crossings: with and without -g.
-        if (orderFree) expectSame("g", d, commandLine(toggled(opts, "-g"), d.notation, d.text), first, v.block, d.crossings);
+        if (orderFree)
+            expectSame("g", d, commandLine(toggled(opts, "-g"), d.notation, d.text), first, v.block,
+                       d.crossings);
         // 2. Over the rationals: the free part of the integral homology.
         {
             std::vector<Option> q = toggled(opts, "-q");
             Verdict w;
-            RunOutcome r = run("variant:q", commandLine(q, d.notation, d.text), true, d.crossings, w, {first});
+            RunOutcome r =
+                run("variant:q", commandLine(q, d.notation, d.text), true, d.crossings, w, {first});
             if (w.outcome != "result") {
                 counts_["check:q"]["no result"]++;
             } else {
                 bool same = rational ? rationalView(w.block) == v.block : rationalView(v.block) == w.block;
                 counts_["check:q"][same ? "same" : "different"]++;
-                if (!same) fail(Failure{d.kind, "q: the rational block is not the free part of the integral one", {first, r}});
+                if (!same)
+                    fail(Failure{d.kind,
+                                 "q: the rational block is not the free part of the integral one",
+                                 {first, r}});
             }
         }
         // 3. The reference table.
         if (d.knot) {
             int idx = 2 * reduced + rational;
-            const std::vector<std::string>& e = d.notation == "pd" ? d.knot->pdExpect[idx] : d.knot->dtExpect[idx];
+            const std::vector<std::string>& e =
+                d.notation == "pd" ? d.knot->pdExpect[idx] : d.knot->dtExpect[idx];
             if (!e.empty()) {
                 bool same = sameBlock(e, v.block);
                 counts_["check:table"][same ? "same" : "different"]++;
-                if (!same) fail(Failure{d.kind, "table: the block differs from the table's (" + d.knot->name + ")", {first}});
+                if (!same)
+                    fail(Failure{
+                        d.kind, "table: the block differs from the table's (" + d.knot->name + ")", {first}});
             }
         }
         if (!d.fromBraid) return;
@@ -1455,7 +1512,9 @@ private:
                 carried = seg <= static_cast<unsigned>(d.braid.points);
                 if (carried) o = withSegment(opts, static_cast<unsigned>(d.pd.labelOf[seg - 1]));
             }
-            if (carried) expectSame("pd", d, commandLine(o, "pd", pdText(d.pd.crossings)), first, v.block, d.crossings);
+            if (carried)
+                expectSame("pd", d, commandLine(o, "pd", pdText(d.pd.crossings)), first, v.block,
+                           d.crossings);
         }
         std::string dt;
         bool prime = false;
@@ -1471,8 +1530,10 @@ private:
         bool prime = false;
         braidToDt(d.braid, dt, prime);
         Verdict w;
-        RunOutcome other = firstIsDt ? run("variant:braid", commandLine(opts, "braid", d.braid.word), true, d.crossings, w, {first})
-                                     : run("variant:dt", commandLine(opts, "dt", dt), true, d.crossings, w, {first});
+        RunOutcome other =
+            firstIsDt ? run("variant:braid", commandLine(opts, "braid", d.braid.word), true, d.crossings, w,
+                            {first})
+                      : run("variant:dt", commandLine(opts, "dt", dt), true, d.crossings, w, {first});
         const std::string check = firstIsDt ? "check:braid-of-dt" : "check:dt";
         if (w.outcome != "result") {
             counts_[check]["no result"]++;
@@ -1493,7 +1554,8 @@ private:
         bool same = sameBlock(dtBlock, m.block);
         counts_[check][same ? "mirror" : "different"]++;
         if (!same)
-            fail(Failure{d.kind, check.substr(6) + ": the code gives neither the knot's block nor its mirror image's",
+            fail(Failure{d.kind,
+                         check.substr(6) + ": the code gives neither the knot's block nor its mirror image's",
                          {first, other, mirror}});
     }
 };

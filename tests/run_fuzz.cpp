@@ -69,7 +69,8 @@ const std::vector<wholeRun::ReferenceEntry>& entries(const char* file) {
 TEST(RunFuzzConverter, BraidClosureNumberedAsTheReader) {
     // The reader's numbering of aBaB and aaa, and the strands through them.
     wholeRun::BraidClosure b = wholeRun::closeBraid("aBaB");
-    std::vector<std::array<int, 5>> expect = {{1, 3, 2, 0, 1}, {3, 4, 6, 5, 2}, {5, 7, 0, 2, 1}, {7, 6, 4, 1, 2}};
+    std::vector<std::array<int, 5>> expect = {
+        {1, 3, 2, 0, 1}, {3, 4, 6, 5, 2}, {5, 7, 0, 2, 1}, {7, 6, 4, 1, 2}};
     EXPECT_EQ(b.crossings, expect);
     EXPECT_EQ(b.componentArcs, std::vector<int>{8});
     wholeRun::BraidClosure t = wholeRun::closeBraid("aaa");
@@ -102,7 +103,9 @@ TEST(RunFuzzConverter, PdOfBraidGivesTheLinkTable) {
         args.push_back(wholeRun::pdText(pd.crossings));
         std::vector<std::string> block = blockOf(args);
         EXPECT_TRUE(wholeRun::sameBlock(block, e.expect))
-            << e.name << ": " << wholeRun::shellLine(args) << "\nexpected:\n" << joined(e.expect) << "got:\n" << joined(block);
+            << e.name << ": " << wholeRun::shellLine(args) << "\nexpected:\n"
+            << joined(e.expect) << "got:\n"
+            << joined(block);
         ++checked;
     }
     EXPECT_GT(checked, 10);
@@ -117,8 +120,8 @@ TEST(RunFuzzConverter, BraidsOfKnotsAsPdAndDt) {
     for (const wholeRun::ReferenceEntry& e : entries("knots.jsonl"))
         if (e.args.size() == 2 && e.args[0] == "pd") plainPd.push_back(&e);
     ASSERT_EQ(plainPd.size(), 249u);
-    for (const char* word : {"aaa", "aBaB", "aaaaa", "aaabAb", "aaaBaB", "aaBaBB", "aaaaaaa", "abababab", "aBaBaBaBaB",
-                             "aabACbC"}) {
+    for (const char* word : {"aaa", "aBaB", "aaaaa", "aaabAb", "aaaBaB", "aaBaBB", "aaaaaaa", "abababab",
+                             "aBaBaBaBaB", "aabACbC"}) {
         wholeRun::BraidClosure b = wholeRun::closeBraid(word);
         ASSERT_EQ(b.componentArcs.size(), 1u) << word;
         wholeRun::PdCode pd;
@@ -126,10 +129,13 @@ TEST(RunFuzzConverter, BraidsOfKnotsAsPdAndDt) {
         std::vector<std::string> braid = blockOf({"braid", word});
         std::vector<std::string> viaPd = blockOf({"pd", wholeRun::pdText(pd.crossings)});
         EXPECT_TRUE(wholeRun::sameBlock(braid, viaPd))
-            << word << " as pd " << wholeRun::pdText(pd.crossings) << "\nbraid:\n" << joined(braid) << "pd:\n" << joined(viaPd);
+            << word << " as pd " << wholeRun::pdText(pd.crossings) << "\nbraid:\n"
+            << joined(braid) << "pd:\n"
+            << joined(viaPd);
         bool inTable = false;
         for (const wholeRun::ReferenceEntry* e : plainPd)
-            if (wholeRun::sameBlock(braid, e->expect) || (!e->mirror.empty() && wholeRun::sameBlock(braid, e->mirror)))
+            if (wholeRun::sameBlock(braid, e->expect) ||
+                (!e->mirror.empty() && wholeRun::sameBlock(braid, e->mirror)))
                 inTable = true;
         EXPECT_TRUE(inTable) << word << ": no knot of the table has this block:\n" << joined(braid);
         std::string dt;
@@ -139,7 +145,9 @@ TEST(RunFuzzConverter, BraidsOfKnotsAsPdAndDt) {
         std::vector<std::string> viaDt = blockOf({"dt", dt});
         std::vector<std::string> mirror = blockOf({"braid", wholeRun::mirrorWord(word)});
         EXPECT_TRUE(wholeRun::sameBlock(viaDt, braid) || wholeRun::sameBlock(viaDt, mirror))
-            << word << " as dt " << dt << "\nbraid:\n" << joined(braid) << "dt:\n" << joined(viaDt);
+            << word << " as dt " << dt << "\nbraid:\n"
+            << joined(braid) << "dt:\n"
+            << joined(viaDt);
     }
 }
 
@@ -187,8 +195,8 @@ TEST(RunFuzz, SeededCases) {
     wholeRun::Fuzzer fuzzer(SORVEL_BINARY, knots, seed, limits(), settings, [&](const wholeRun::Failure& f) {
         std::string text = f.kind + ": " + f.what + (f.source.empty() ? "" : " (" + f.source + ")") + "\n";
         for (const wholeRun::RunOutcome& r : f.runs)
-            text += "  $ " + wholeRun::shellLine(r.args) + "\n  [status " + std::to_string(r.status) + ", signal " +
-                    std::to_string(r.signal) + "]\n" + r.out + r.err;
+            text += "  $ " + wholeRun::shellLine(r.args) + "\n  [status " + std::to_string(r.status) +
+                    ", signal " + std::to_string(r.signal) + "]\n" + r.out + r.err;
         failures.push_back(text);
     });
     for (long i = 0; i < cases; ++i) fuzzer.oneCase();
