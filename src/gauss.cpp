@@ -56,3 +56,98 @@ bool lcfoams::dualEqualsInverse(web& w) const {
     w.setEdgesToAbove();
     return answer;
 }
+
+// ---------------------------------------------------------------- elimination
+
+namespace {
+
+inline void deleteFoam(foam* f) {
+    f->deleteContents();
+    delete f;
+}
+
+}  // namespace
+
+// Cancels web c of space i against web r of space i+1 along the isomorphism
+// at (r, c) of map i: every entry (r2, c2) with an entry in column c and one
+// in row r becomes M[r2,c2] - M[r2,c] M[r,c]^-1 M[r,c2]; the two webs go with
+// their rows and columns in every map. Entries that become isomorphisms are
+// queued as (i, r2, c2).
+bool chainComplex::gauss(unsigned i, unsigned r, unsigned c, candidateQueue* queue, bool check) {
+    two* M = maps[i];
+    one* source = spaces[i];
+    one* target = spaces[i + 1];
+
+    // 1.-4. The pivot must be a live entry that passes the isomorphism test
+    //       against its source web.
+    if (check) {
+        if (M->rowsSM(r) == nullptr) return false;
+        if (M->colsSM(c) == nullptr) return false;
+        lcfoams* pivot = M->at(r, c);
+        if (pivot == nullptr) return false;
+        if (source->webs[c] == nullptr || !pivot->dualEqualsInverse(*source->webs[c])) return false;
+    }
+
+    // 5. The inverse: the pivot's foam upside down, its coefficient inverted.
+    foam* P = M->at(r, c)->foams.front()->copy(true);
+    P->coefficient.inv();
+
+    // 6. The corrections, for each entry (r2, c) of column c and (r, c2) of
+    //    row r besides the pivot. Neither list changes during the walk.
+    for (const SparseEntry<lcfoams>& down : *M->colsSM(c)) {
+        unsigned r2 = down.index;
+        if (r2 == r) continue;
+        for (const SparseEntry<lcfoams>& across : *M->rowsSM(r)) {
+            unsigned c2 = across.index;
+            if (c2 == c) continue;
+            // 6.1 A copy of M[r, c2], from web c2 to web r.
+            lcfoams* x = across.value->copy(false);
+            // 6.2 Then the inverse, to web c (each term glues its own copy).
+            x->glueLcfoams(P, false, false);
+            // 6.3 Then M[r2, c], to web r2 (each product from its own copies).
+            x->glueLcfoams(down.value, false, false);
+            // 6.4 Subtracted.
+            x->changeSign();
+            // 6.5 A zero correction changes nothing.
+            if (x->simplify()) {
+                x->kill();
+                continue;
+            }
+            bool candidate = false;
+            lcfoams* E = M->at(r2, c2);
+            if (E != nullptr) {
+                // 6.6 Merged into the existing entry, which may vanish.
+                E->foams.splice(E->foams.end(), x->foams);
+                delete x;
+                if (E->simplify()) {
+                    M->erase(r2, c2, nullptr, nullptr);
+                    E->kill();
+                } else if (queue != nullptr) {
+                    candidate = E->dualEqualsInverse(*source->webs[c2]);
+                }
+            } else {
+                // 6.7 A new entry.
+                M->set(r2, c2, x, false);
+                if (queue != nullptr) candidate = x->dualEqualsInverse(*source->webs[c2]);
+            }
+            // 6.8 Queued for elimination.
+            if (candidate) queue->push_back({i, r2, c2});
+        }
+    }
+
+    // 7. The inverse is no longer needed.
+    deleteFoam(P);
+
+    // 8. Row r and column c of map i, with their values (the pivot among them).
+    M->eraseRow(r, &lcfoams::kill);
+    M->eraseCol(c, &lcfoams::kill);
+    // 9. The two webs.
+    target->eraseWeb(r);
+    source->eraseWeb(c);
+    // 10. The map into space i loses its row for web c.
+    if (i > 0) maps[i - 1]->eraseRow(c, &lcfoams::kill);
+    // 11. The map out of space i+1 loses its column for web r.
+    if (i + 1 < maps.size()) maps[i + 1]->eraseCol(r, &lcfoams::kill);
+    // 12. Done.
+    return true;
+}

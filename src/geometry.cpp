@@ -69,7 +69,11 @@ foam* foam::copy(bool dual) {
 
     // 5. Every source facet must have its copy.
     for (facet* f : facets)
-        if (f->copyTag == nullptr) throw 29;
+        if (f->copyTag == nullptr) {
+            G->deleteContents();
+            delete G;
+            throw 29;
+        }
 
     // 6. Seam facets point at the copies, slot order kept (also when dual).
     for (iEdge* t : G->singulars)
@@ -84,6 +88,8 @@ foam* foam::copy(bool dual) {
     // 8. A copy has its source's degree.
     if (degree() != G->degree()) {
         std::cerr << "degree error while copying foam.\n";
+        G->deleteContents();
+        delete G;
         throw 30;
     }
     return G;
@@ -99,15 +105,663 @@ lcfoams* lcfoams::copy(bool dual) const {
 // A copy of a web together with the identity foam from the web to the copy;
 // putting a second web beside a web and joining them at shared points.
 
+web* web::copy(foam* f) const {
+    // 1. The identity foam has coefficient 1.
+    f->coefficient = ratio(1);
+
+    // 2. The copy, with this web's shift.
+    web* W = new web();
+    W->qShift = qShift;
+
+    // 3. Edge copies, still ending at this web's points; identity facets unknown.
+    for (oEdge* e : edges) {
+        oEdge* c = new oEdge();
+        e->copyTag = c;
+        c->points[0] = e->points[0];
+        c->points[1] = e->points[1];
+        W->edges.push_back(c);
+        e->idFacet = nullptr;
+    }
+
+    // 4. No identity seams yet.
+    for (iPoint* p : points) p->idSingular = nullptr;
+
+    // 5. Point copies, still holding this web's edges; one seam per vertex,
+    //    running up from a sink and down to a source.
+    for (iPoint* p : points) {
+        iPoint* c = new iPoint();
+        p->copyTag = c;
+        for (int k = 0; k < 3; ++k) c->edges[k] = p->edges[k];
+        W->points.push_back(c);
+        if (p->isTransit()) continue;
+        iEdge* s = new iEdge();
+        s->facets[0] = s->facets[1] = s->facets[2] = nullptr;
+        if (p->isIncoming()) {
+            s->points[0] = p;
+            s->points[1] = c;
+        } else {
+            s->points[0] = c;
+            s->points[1] = p;
+        }
+        f->singulars.push_back(s);
+        p->idSingular = s;
+    }
+
+    // 6. First walk: annuli of circle edges and strips of strands.
+    for (oEdge* e : edges) {
+        if (e->idFacet != nullptr) continue;
+        if (e->isCircle()) {
+            facet* a = new facet();
+            a->boundaries.push_back(boundary{e});
+            a->boundaries.push_back(boundary{e->copyTag});
+            e->idFacet = a;
+            f->facets.push_back(a);
+            continue;
+        }
+        if (e->points[0]->isInner && e->pointAsI(0)->isTransit()) continue;
+        facet* strip = new facet();
+        f->facets.push_back(strip);
+        strip->boundaries.emplace_back();
+        boundary& C = strip->boundaries.back();
+        if (e->points[0]->isInner) C.push_back(e->pointAsI(0)->idSingular);
+        oEdge* c = e;
+        while (c->points[1]->isInner && c->pointAsI(1)->isTransit()) {
+            C.push_back(c);
+            C.push_front(c->copyTag);
+            c->idFacet = strip;
+            c = c->pointAsI(1)->otherEdge(*c);
+        }
+        c->idFacet = strip;
+        C.push_back(c);
+        C.push_front(c->copyTag);
+        if (c->points[1]->isInner) C.push_back(c->pointAsI(1)->idSingular);
+    }
+
+    // 7. Second walk: an annulus for every closed loop through transit points,
+    //    at its first edge in list order.
+    for (oEdge* e : edges) {
+        if (e->idFacet != nullptr) continue;
+        facet* a = new facet();
+        f->facets.push_back(a);
+        a->boundaries.emplace_back();
+        boundary& C0 = a->boundaries.back();
+        a->boundaries.emplace_back();
+        boundary& C1 = a->boundaries.back();
+        for (oEdge* c = e->pointAsI(1)->otherEdge(*e); c != e; c = c->pointAsI(1)->otherEdge(*c)) {
+            C0.push_back(c);
+            C1.push_front(c->copyTag);
+            c->idFacet = a;
+        }
+        e->idFacet = a;
+        C0.push_back(e);
+        C1.push_front(e->copyTag);
+    }
+
+    // 8. Slot k of a seam's facets: the facet of slot k of its vertex.
+    for (iPoint* p : points) {
+        if (p->isTransit()) continue;
+        for (int k = 0; k < 3; ++k) p->idSingular->facets[k] = p->edges[k]->idFacet;
+    }
+
+    // 9. Wire the copy to itself; boundary points stay shared.
+    for (oEdge* c : W->edges) {
+        if (c->points[0] == nullptr) continue;
+        for (int i = 0; i < 2; ++i)
+            if (c->points[i]->isInner) c->points[i] = c->pointAsI(i)->copyTag;
+    }
+    for (iPoint* c : W->points)
+        for (int k = 0; k < 3; ++k)
+            if (c->edges[k] != nullptr) c->edges[k] = c->edges[k]->copyTag->asOEdge();
+
+    // 10. Clear the copy tags.
+    for (oEdge* e : edges) e->copyTag = nullptr;
+    for (iPoint* p : points) p->copyTag = nullptr;
+
+    // 11. An identity foam has degree 0.
+    if (f->degree() != 0) {
+        std::cerr << "\ndegree error while copying web.\n";
+        W->deleteContents();
+        delete W;
+        throw 14;
+    }
+
+    // 12. It must pass the isomorphism test against this web.
+    lcfoams single(f);
+    if (!single.dualEqualsInverse(const_cast<web&>(*this))) {
+        std::cerr << "A foam that should be identity is not.\n";
+        W->deleteContents();
+        delete W;
+        throw 15;
+    }
+
+    // 13.
+    return W;
+}
+
+void web::composeWeb(web* w) {
+    // 1. A web cannot be put beside itself.
+    if (w == this) throw 24;
+
+    // 2. The shifts add up.
+    qShift = static_cast<int16_t>(qShift + w->qShift);
+
+    // 3. Take over w's edges, then its points; w is empty now.
+    edges.splice(edges.end(), w->edges);
+    points.splice(points.end(), w->points);
+    delete w;
+
+    // 4. Join each boundary end with the first later edge that has the
+    //    opposite end there, through a new transit point (slot 0 leaving).
+    for (auto it = edges.begin(); it != edges.end(); ++it) {
+        oEdge* e = *it;
+        for (int i = 0; i < 2; ++i) {
+            point* p = e->points[i];
+            if (p == nullptr || p->isInner) continue;
+            for (auto jt = std::next(it); jt != edges.end(); ++jt) {
+                oEdge* e2 = *jt;
+                if (e2->points[1 - i] != p) continue;
+                iPoint* t = new iPoint();
+                points.push_back(t);
+                e->points[i] = t;
+                e2->points[1 - i] = t;
+                t->edges[i] = e;
+                t->edges[1 - i] = e2;
+                break;
+            }
+        }
+    }
+}
+
 // ---------------------------------------------------------------- goals
 // Following the strands that leave a trivalent vertex through transit points.
+
+void iPoint::findGoals(iPoint** goals, std::vector<oEdge*>* paths) const {
+    // 1. From a sink the search runs against the orientation, from a source along it.
+    const int ahead = isIncoming() ? 0 : 1;
+
+    // 2. Follow each strand past transit points to its first vertex.
+    for (int i = 0; i < 3; ++i) {
+        oEdge* e = edges[i];
+        point* q = e->points[ahead];
+        if (!q->isInner) {
+            goals[i] = nullptr;
+            continue;
+        }
+        paths[i].push_back(e);
+        goals[i] = q->asIPoint();
+        while (goals[i]->isTransit()) {
+            e = goals[i]->otherEdge(*e);
+            paths[i].push_back(e);
+            q = e->points[ahead];
+            if (!q->isInner) {
+                goals[i] = nullptr;
+                break;
+            }
+            goals[i] = q->asIPoint();
+        }
+    }
+}
 
 // ---------------------------------------------------------------- side by side
 // Horizontal composition: two foams glued along the vertical lines over the
 // boundary points that their webs share.
 
+namespace {
+
+typedef boundary::iterator nodeIt;
+typedef std::list<boundary>::iterator cycleIt;
+typedef std::list<facet*>::iterator facetIt;
+
+// Scans the nodes [n, stop) of one cycle for the partner of a line over p: a
+// web edge at the given level whose end `end` is p. On success m is the
+// partner and passed tells whether a web edge of the other level came before
+// it in the scan.
+bool findInCycle(nodeIt n, nodeIt stop, bool level, int end, const point* p, nodeIt& m,
+                 bool& passed) {
+    passed = false;
+    for (; n != stop; ++n) {
+        const edge* x = *n;
+        if (x->isInner) continue;
+        const oEdge* e = static_cast<const oEdge*>(x);
+        if (e->isBelow != level) {
+            passed = true;
+        } else if (e->points[end] == p) {
+            m = n;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void foam::composeFoam(foam* G, const web& w1, const web& w2) {
+    // Preparation
+    // 1. Both degrees, before anything changes.
+    const int dF = degree();
+    const int dG = G->degree();
+
+    // 2. A foam cannot be composed with itself.
+    if (G == this) throw 25;
+
+    // 3. Take over G's seams and facets, multiply the coefficients, free G.
+    singulars.splice(singulars.end(), G->singulars);
+    facets.splice(facets.end(), G->facets);
+    coefficient *= G->coefficient;
+    delete G;
+
+    // 4. Reset heir on the facets, isBelow on the web edges of the cycles and
+    //    isGlued on their boundary points.
+    for (facet* f : facets) {
+        f->heir = nullptr;
+        for (boundary& c : f->boundaries) {
+            for (edge* x : c) {
+                if (x->isInner) continue;
+                oEdge* e = x->asOEdge();
+                e->isBelow = false;
+                for (point* p : e->points)
+                    if (p != nullptr && !p->isInner) p->asOPoint()->isGlued = false;
+            }
+        }
+    }
+
+    // 5. Each glued line adds 2 to the degree.
+    int expected = dF + dG;
+
+    // 6. Mark both bottom webs.
+    w1.setEdgesToBelow();
+    w2.setEdgesToBelow();
+
+    // The walk
+    // 7. Facets in order (merged ones leave the list), their cycles in order
+    //    (appended ones included), the nodes of each cycle from the first.
+    //    Merged facets wait here until the seams have been redirected.
+    std::list<facet*> merged;
+    for (facetIt fi = facets.begin(); fi != facets.end(); ++fi) {
+        facet* f = *fi;
+        for (cycleIt ki = f->boundaries.begin(); ki != f->boundaries.end(); ++ki) {
+            boundary& K = *ki;
+            nodeIt n = K.begin();
+            while (n != K.end()) {
+                // 8. Seams have no lines; a web edge has its two ends examined.
+                if ((*n)->isInner) {
+                    ++n;
+                    continue;
+                }
+                bool glued = false;
+                for (int i = 0; i < 2; ++i) {
+                    // A rotation kept from end 0 may have brought a seam here.
+                    if ((*n)->isInner) break;
+                    const oEdge* e = (*n)->asOEdge();
+                    point* p = e->points[i];
+                    if (p == nullptr || p->isInner || p->asOPoint()->isGlued) continue;
+                    bool level = e->isBelow;
+                    bool rotated = false;
+                    nodeIt a;
+                    if (level == (i == 1)) {
+                        // The line lies after N.
+                        a = n;
+                    } else if (n != K.begin()) {
+                        continue;
+                    } else {
+                        // The line lies between the last node and the first:
+                        // bring the last node to the front.
+                        K.splice(K.begin(), K, std::prev(K.end()));
+                        n = a = K.begin();
+                        level = !level;
+                        rotated = true;
+                    }
+
+                    // 9. Search for the partner: the rest of K, then (unless an
+                    //    end of N is already glued) the later cycles of f and
+                    //    the cycles of the later facets.
+                    nodeIt m;
+                    bool passed = false;
+                    cycleIt k2 = ki;
+                    facetIt g = fi;
+                    bool found = findInCycle(std::next(a), K.end(), level, 1 - i, p, m, passed);
+                    if (!found && !glued) {
+                        for (k2 = std::next(ki); k2 != f->boundaries.end(); ++k2)
+                            if ((found = findInCycle(k2->begin(), k2->end(), level, 1 - i, p, m,
+                                                     passed)))
+                                break;
+                        if (!found) {
+                            for (g = std::next(fi); g != facets.end(); ++g) {
+                                for (k2 = (*g)->boundaries.begin(); k2 != (*g)->boundaries.end();
+                                     ++k2)
+                                    if ((found = findInCycle(k2->begin(), k2->end(), level, 1 - i,
+                                                             p, m, passed)))
+                                        break;
+                                if (found) break;
+                            }
+                        }
+                    }
+                    if (!found) {
+                        // Without a partner a rotation is undone, except after
+                        // a glue at the other end of N.
+                        if (rotated && !glued) {
+                            K.splice(K.end(), K, K.begin());
+                            n = K.begin();
+                        }
+                        continue;
+                    }
+
+                    // 10. Glue at p; B is the node after A.
+                    p->asOPoint()->isGlued = true;
+                    if (!passed && m != k2->begin()) {
+                        // The cycles do not run as they must. Give the merged
+                        // facets back to the foam so that it can still be freed.
+                        for (facet* h : merged) h->heir = nullptr;
+                        facets.splice(facets.end(), merged);
+                        w1.setEdgesToAbove();
+                        w2.setEdgesToAbove();
+                        throw 26;
+                    }
+                    nodeIt b = std::next(a);
+                    if (k2 == ki) {
+                        // Same cycle: the nodes between A and M become a new
+                        // cycle of f.
+                        f->boundaries.emplace_back();
+                        boundary& split = f->boundaries.back();
+                        split.splice(split.end(), K, b, m);
+                    } else {
+                        // Another cycle: insert it after A, starting at M.
+                        K.splice(b, *k2, m, k2->end());
+                        K.splice(b, *k2);
+                        facet* h = *g;
+                        h->boundaries.erase(k2);
+                        if (h == f) {
+                            // A handle.
+                            f->dots += 2;
+                            coefficient *= ratio(-3);
+                        } else {
+                            // Another facet: merge it into f.
+                            f->dots += h->dots;
+                            f->boundaries.splice(f->boundaries.end(), h->boundaries);
+                            h->heir = f;
+                            merged.splice(merged.end(), facets, g);
+                        }
+                    }
+                    expected += 2;
+                    glued = true;
+                }
+
+                // 11. Next node; after a glue N is visited again, unless it is
+                //     the last node of K.
+                if (std::next(n) == K.end()) break;
+                if (!glued) ++n;
+            }
+        }
+    }
+
+    // Completion
+    // 12. Seams name the facets that absorbed theirs; merged facets go.
+    for (iEdge* s : singulars)
+        for (facet*& h : s->facets)
+            while (h != nullptr && h->heir != nullptr) h = h->heir;
+    for (facet* h : merged) delete h;
+
+    // 13. Unmark the bottom webs.
+    w1.setEdgesToAbove();
+    w2.setEdgesToAbove();
+
+    // 14. The degree grows by 2 per glued line.
+    const int d = degree();
+    if (d != expected) {
+        std::cerr << "Degree error while composing: degree should be " << expected << ", but is "
+                  << d << "\n";
+        throw 28000;
+    }
+}
+
 // ---------------------------------------------------------------- stacking
 // Vertical gluing: two foams glued along the web they share.
 
+namespace {
+
+// Where the partner of a web-edge node of a cycle was found.
+struct gluePartner {
+    std::list<facet*>::iterator owner;    // the facet holding the cycle
+    std::list<boundary>::iterator cycle;  // the cycle
+    boundary::iterator node;              // the node
+};
+
+// Searches the nodes after P in K, then the cycles after K in f, then the
+// cycles of the facets after f, for the first other node holding P's edge.
+bool findGluePartner(std::list<facet*>& facets, std::list<facet*>::iterator fit,
+                     std::list<boundary>::iterator kit, boundary::iterator P, gluePartner& found) {
+    const edge* e = *P;
+    for (auto n = std::next(P); n != kit->end(); ++n)
+        if (*n == e) {
+            found = {fit, kit, n};
+            return true;
+        }
+    for (auto fjt = fit; fjt != facets.end(); ++fjt) {
+        auto c = fjt == fit ? std::next(kit) : (*fjt)->boundaries.begin();
+        for (; c != (*fjt)->boundaries.end(); ++c)
+            for (auto n = c->begin(); n != c->end(); ++n)
+                if (*n == e) {
+                    found = {fjt, c, n};
+                    return true;
+                }
+    }
+    return false;
+}
+
+}  // namespace
+
+void foam::glueFoam(foam* G) {
+    // 1. The degrees before anything changes.
+    const int dF = degree();
+    const int dG = G->degree();
+
+    // 2. A foam cannot be glued onto itself.
+    if (G == this) throw 27;
+
+    // 3. The coefficients multiply.
+    coefficient *= G->coefficient;
+
+    // 4. G's seams go in front of F's.
+    singulars.splice(singulars.begin(), G->singulars);
+
+    // 5. Join seams that meet at a vertex of the shared web; the first seam of
+    //    a chain survives, the others are marked and leave the list.
+    std::vector<iEdge*> absorbed;
+    for (auto it = singulars.begin(); it != singulars.end(); ++it) {
+        iEdge* s = *it;
+        if (s->isCircle()) continue;
+        bool changed = true;
+        while (changed) {
+            changed = false;
+            for (int j = 0; j < 2 && !s->isCircle(); ++j) {
+                iPoint* v = s->points[j];
+                auto jt = it;
+                while (jt != singulars.end() && ((*jt)->isCircle() || (*jt)->points[1 - j] != v))
+                    ++jt;
+                if (jt == singulars.end()) continue;
+                iEdge* t = *jt;
+                changed = true;
+                if (t == s) {
+                    s->points[0] = s->points[1] = nullptr;
+                    continue;
+                }
+                s->points[j] = t->points[j];
+                t->toBeDeleted = true;
+                absorbed.push_back(t);
+                singulars.erase(jt);
+            }
+        }
+    }
+
+    // 6. G's facets go in front of F's; G is empty now.
+    facets.splice(facets.begin(), G->facets);
+    delete G;
+
+    // 7. Join the facets along every web edge that occurs twice.
+    std::vector<facet*> merged;
+    for (auto fit = facets.begin(); fit != facets.end(); ++fit) {
+        facet* f = *fit;
+        for (auto kit = f->boundaries.begin(); kit != f->boundaries.end();) {
+            boundary& K = *kit;
+            auto P = K.begin();
+            while (P != K.end()) {
+                // Seams are passed over.
+                if ((*P)->isInner) {
+                    ++P;
+                    continue;
+                }
+                // The other occurrence of this web edge, if any.
+                gluePartner Q;
+                if (!findGluePartner(facets, fit, kit, P, Q)) {
+                    ++P;
+                    continue;
+                }
+                if (Q.owner == fit && Q.cycle == kit) {
+                    // Split: the nodes strictly between P and Q form a new cycle.
+                    auto resume = std::next(Q.node);
+                    f->boundaries.emplace_back();
+                    boundary& N = f->boundaries.back();
+                    N.splice(N.end(), K, std::next(P), Q.node);
+                    K.erase(P);
+                    K.erase(Q.node);
+                    P = resume;
+                    continue;
+                }
+                if (Q.owner == fit) {
+                    // Handle: two cycles of one facet meet.
+                    f->dots = static_cast<uint16_t>(f->dots + 2);
+                    coefficient *= ratio(-3);
+                } else {
+                    // Merge: the other facet's cycles become f's.
+                    facet* g = *Q.owner;
+                    f->dots = static_cast<uint16_t>(f->dots + g->dots);
+                    f->boundaries.splice(f->boundaries.end(), g->boundaries);
+                    g->heir = f;
+                    facets.erase(Q.owner);
+                    merged.push_back(g);
+                }
+                // Join: K2 from Q to its end, then from its start to Q, goes
+                // before P; P, the emptied K2 and Q are removed.
+                boundary& K2 = *Q.cycle;
+                K.splice(P, K2, Q.node, K2.end());
+                K.splice(P, K2, K2.begin(), K2.end());
+                auto resume = std::next(Q.node);
+                if (resume == P) resume = std::next(P);
+                K.erase(P);
+                f->boundaries.erase(Q.cycle);
+                K.erase(Q.node);
+                P = resume;
+            }
+            // An emptied cycle is removed.
+            if (K.empty())
+                kit = f->boundaries.erase(kit);
+            else
+                ++kit;
+        }
+    }
+
+    // 8. The absorbed seams leave every cycle.
+    for (facet* f : facets)
+        for (boundary& c : f->boundaries) c.remove_if([](const edge* x) { return x->toBeDeleted; });
+
+    // 9. Seams name the facets that absorbed theirs.
+    for (iEdge* s : singulars)
+        for (int k = 0; k < 3; ++k)
+            while (s->facets[k]->heir != nullptr) s->facets[k] = s->facets[k]->heir;
+
+    // 10. Gluing adds the degrees.
+    const int d = degree();
+    const bool degreeOk = d == dF + dG;
+    if (!degreeOk)
+        std::cerr << "Degree error while gluing: degree should be " << dF + dG << ", but is " << d
+                  << "\n";
+
+    // 11. Delete the absorbed seams and the merged facets.
+    for (iEdge* t : absorbed) delete t;
+    for (facet* g : merged) delete g;
+    if (!degreeOk) throw 28;
+}
+
+void lcfoams::glueLcfoams(lcfoams* o, bool dual, bool del) {
+    // Each old term times each term of o, in that order.
+    std::list<foam*> old;
+    old.swap(foams);
+    for (foam* a : old) {
+        for (foam* b : o->foams) {
+            foam* p = a->copy(false);
+            p->glueFoam(b->copy(dual));
+            foams.push_back(p);
+        }
+        a->deleteContents();
+        delete a;
+    }
+    if (del) o->kill();
+}
+
 // ---------------------------------------------------------------- the complex
 // Composing every web and map entry of the complex with new webs.
+
+void chainComplex::composeEverything(web* W1, web* W2, foam* S) {
+    // Per space and slot: the identity foam from W1 or W2 to its new copy,
+    // and that copy; null cells for null slots.
+    std::vector<std::vector<foam*>> identities(spaces.size());
+    std::vector<std::vector<web*>> copies(spaces.size());
+
+    // 1. Copies: in space i the last k slots take W2, the others W1; k is 0
+    //    for space 0, then the live webs of the space before minus its k.
+    long long k = 0;
+    for (size_t i = 0; i < spaces.size(); ++i) {
+        const std::vector<web*>& webs = spaces[i]->webs;
+        const size_t n = webs.size();
+        const long long r = spaces[i]->realSize();
+        identities[i].assign(n, nullptr);
+        copies[i].assign(n, nullptr);
+        for (size_t j = 0; j < n; ++j) {
+            if (webs[j] == nullptr) continue;
+            web* chosen = static_cast<long long>(j) < static_cast<long long>(n) - k ? W1 : W2;
+            foam* F = new foam();
+            copies[i][j] = chosen->copy(F);
+            identities[i][j] = F;
+        }
+        k = r - k;
+    }
+
+    // 2. Entries, map by map, row by row.
+    for (size_t m = 0; m < maps.size(); ++m) {
+        two* M = maps[m];
+        MatrixIterator<lcfoams> it = M->begin(false);
+        while (it.matrix != nullptr) {
+            const uint32_t r = it.rowIdx;
+            const uint32_t c = it.entryIt->index;
+            lcfoams* L = it.entryIt->value;
+            // 2.1 From the column's copy back to the web it was copied from.
+            foam* g = identities[m][c]->copy(true);
+            // 2.2 The saddle, where tensoring asked for it.
+            if (S != nullptr && L->doGlueSS) {
+                g->glueFoam(S->copy(false));
+                L->doGlueSS = false;
+            }
+            // 2.3 On to the row's copy.
+            g->glueFoam(identities[m + 1][r]->copy(false));
+            // 2.4 Every term side by side with its own copy of g; g is freed.
+            L->composeLcFoams(g, *spaces[m]->webs[c], *copies[m][c], true);
+            // 2.5 Simplify; a vanished entry has already moved the walk on.
+            if (!M->lcfSimplify(&it)) it.step(false);
+        }
+    }
+
+    // 3. The identity foams are no longer needed.
+    for (std::vector<foam*>& row : identities)
+        for (foam* F : row) {
+            if (F == nullptr) continue;
+            F->deleteContents();
+            delete F;
+        }
+
+    // 4. Every web takes its copy in.
+    for (size_t i = 0; i < spaces.size(); ++i)
+        for (size_t j = 0; j < spaces[i]->webs.size(); ++j)
+            if (spaces[i]->webs[j] != nullptr) spaces[i]->webs[j]->composeWeb(copies[i][j]);
+
+    // 5. The tables go with this scope.
+}

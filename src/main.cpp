@@ -1,37 +1,354 @@
-// The entry point and one run: options, girth order, the tensor loop with its
-// simplification, homology and reports.
+// The entry point and one run: options, girth order, the reduced marking, the
+// tensor loop with its simplification, homology and reports.
 
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <iostream>
 #include <new>
 
 #include "main.h"
+#include "optionArray.h"
+
+namespace {
+
+// Passes of the greedy girth search (a single pass: every further pass from
+// the same start reproduces the first).
+const int GreedyIterations = 1;
+
+long wallClock() { return static_cast<long>(time(nullptr)); }
+
+// Frees every boundary point and empties the registry; the count in
+// oPointMax stays.
+void clearRegistry() {
+    for (oPoint* p : oPoint::oPointIdx) delete p;
+    oPoint::oPointIdx.clear();
+}
+
+// Largest point number of a subtangle (every entry but the action), or -1.
+int largestPoint(const std::vector<int>& s) {
+    int m = -1;
+    for (size_t l = 0; l + 1 < s.size(); ++l) m = std::max(m, s[l]);
+    return m;
+}
+
+// The number of point positions an action needs, 0 for an unknown action.
+size_t pointsOfAction(int action) {
+    switch (action) {
+        case 1:
+        case 2:
+            return 4;
+        case 3:
+        case 6:
+            return 2;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+void displayFloat(float f) {
+    long whole = static_cast<long>(std::trunc(f));
+    long tenth = static_cast<long>(std::trunc(10.0f * f)) - 10 * whole;
+    std::cout << whole << "." << (tenth < 0 ? -tenth : tenth);
+}
+
+bool isIncoming(unsigned idx, unsigned type) {
+    switch (type) {
+        case 1:
+            return idx == 0 || idx == 3;
+        case 2:
+            return idx == 0 || idx == 1;
+        case 3:
+            return idx == 0;
+        default:
+            throw 32;
+    }
+}
+
+int minimizeWidthGreedily(std::vector<std::vector<int>>& v) {
+    const size_t n = v.size();
+    // The point tables cover 2n points, or more when the diagram numbers its
+    // points beyond that.
+    size_t tableSize = 2 * n;
+    for (const auto& s : v) tableSize = std::max(tableSize, static_cast<size_t>(largestPoint(s) + 1));
+
+    int bestWidth = -1;
+    for (int pass = 0; pass < GreedyIterations; ++pass) {
+        // 1. Nothing met, nothing placed.
+        std::vector<bool> isIn(tableSize, false);
+        std::vector<bool> done(n, false);
+        std::vector<std::vector<int>> w;
+        w.reserve(n);
+        int width = 0, maxWidth = 0;
+        for (size_t step = 0; step < n; ++step) {
+            // 2. The subtangle with the most points already met; the first wins ties.
+            size_t maxIdx = 0;
+            int maxOld = -1;
+            for (size_t i = 0; i < n; ++i) {
+                if (done[i]) continue;
+                int old = 0;
+                for (size_t l = 0; l + 1 < v[i].size(); ++l)
+                    if (v[i][l] >= 0 && isIn[v[i][l]]) ++old;
+                if (old > maxOld) {
+                    maxOld = old;
+                    maxIdx = i;
+                }
+            }
+            // 3. Open the new points, close the ones met before.
+            const std::vector<int>& s = v[maxIdx];
+            for (size_t l = 0; l + 1 < s.size(); ++l) {
+                if (s[l] < 0) continue;
+                if (isIn[s[l]])
+                    --width;
+                else
+                    ++width;
+                isIn[s[l]] = true;
+            }
+            // 4. The girth is taken after whole subtangles.
+            maxWidth = std::max(maxWidth, width);
+            // 5. Place it.
+            w.push_back(s);
+            done[maxIdx] = true;
+        }
+        // 6. Keep the order when its girth is smaller than the best so far.
+        if (bestWidth == -1 || maxWidth < bestWidth) {
+            bestWidth = maxWidth;
+            v.swap(w);
+        }
+    }
+    return bestWidth == -1 ? 0 : bestWidth;
+}
+
+void simplifyIt(chainComplex& c, int verbosityLevel, bool markedReduced) {
+    // 1. Heading.
+    if (verbosityLevel >= 1) std::cout << "Simplifying:\n";
+    // 2. Space by space.
+    for (unsigned i = 0; i < c.spaces.size(); ++i) {
+        // 2.1 A fresh queue for the space.
+        candidateQueue gaussStack;
+        int dids = 0;
+        // 2.2 Progress label.
+        if (verbosityLevel == 2) {
+            std::cout << "\x1b[1mAt t-index " << i << "\x1b[m: " << std::flush;
+        } else if (verbosityLevel == 1) {
+            if (i == 0) std::cout << "At t-index " << std::flush;
+            std::cout << i << "; " << std::flush;
+        }
+        // 2.3 The maps into and out of the space, taken afresh for every call.
+        auto prev = [&]() -> two* { return i > 0 ? c.maps[i - 1] : nullptr; };
+        auto next = [&]() -> two* { return i + 1 < c.spaces.size() ? c.maps[i] : nullptr; };
+        // 2.4 Restart the scan of the space.
+        c.spaces[i]->oneSimplify(prev(), next(), true, nullptr, i - 1, markedReduced);
+        // 2.5 Simplify webs until none is left, eliminating after every step.
+        do {
+            dids = c.spaces[i]->oneSimplify(prev(), next(), false, &gaussStack, i - 1,
+                                            markedReduced);
+            if (dids != -1 && verbosityLevel == 2) std::cout << 2 * (dids - 1) << std::flush;
+            while (!gaussStack.empty()) {
+                std::vector<unsigned> para = gaussStack.back();
+                gaussStack.pop_back();
+                if (c.gauss(para[0], para[1], para[2], &gaussStack, true) && verbosityLevel == 2)
+                    std::cout << "~" << std::flush;
+            }
+        } while (dids != -1);
+        // 2.6 End of the space's line.
+        if (verbosityLevel == 2) std::cout << "\n";
+    }
+    // 3. End of the progress block.
+    if (verbosityLevel >= 1) std::cout << "\n";
+}
 
 void mainAlgorithm(int argc, char** argv, long startTime, unsigned long& MemoryConsumption,
                    bool& displayTimeMemory) {
-    (void)argc;
-    (void)argv;
-    (void)startTime;
-    (void)MemoryConsumption;
-    (void)displayTimeMemory;
-    std::cout << "sorvel: the driver is not built yet.\n";
+    // 1. Options and diagram.
+    optionArray opt;
+    switch (parseCommandLine(argc, argv, opt)) {
+        case 0:
+            printTitle();
+            return;
+        case 1:
+            printHelp();
+            return;
+        case 2:
+            return;
+        default:
+            break;
+    }
+    std::vector<std::vector<int>>& v = opt.v;
+
+    // 2. The kind of coefficients, for the whole run; the time-line flag.
+    ratio::useRationals = opt.rational;
+    displayTimeMemory = opt.displayTimeMemory;
+
+    // 3. The complex of the empty diagram.
+    chainComplex complex;
+    complex.setToSmall();
+
+    // 4. The diagram line, in girth order unless -g.
+    if (opt.optimiseGirth) {
+        int g = minimizeWidthGreedily(v);
+        std::cout << "Girth-optimised link diagram (modified pd notation) [";
+        printVVi(v);
+        std::cout << "Girth: " << g << ".\n";
+    } else {
+        std::cout << "Working on link diagram (modified pd notation) [";
+        printVVi(v);
+    }
+
+    // 5. The reduced marking: cut one segment in two and append the marked
+    //    strand between its halves, to be tensored last.
+    if (opt.reduced) {
+        // 5.1 The number of segments.
+        int maxSeg = 0;
+        for (const auto& s : v)
+            for (size_t l = 0; l + 1 < s.size(); ++l)
+                if (s[l] >= maxSeg) maxSeg = s[l] + 1;
+        if (v.empty()) {
+            std::cerr << "Reduced homology needs a diagram with at least one segment.\n";
+            complex.deleteContents();
+            return;
+        }
+        // 5.2 The segment asked for must exist: in range and held by a subtangle.
+        int c = -1;
+        if (opt.redStrand != 0) {
+            bool held = false;
+            if (opt.redStrand <= static_cast<unsigned>(maxSeg)) {
+                c = static_cast<int>(opt.redStrand) - 1;
+                for (const auto& s : v)
+                    for (size_t l = 0; l + 1 < s.size(); ++l)
+                        if (s[l] == c) held = true;
+            }
+            if (!held) {
+                std::cerr << "The segment number must be between 1 and " << maxSeg << ".\n";
+                complex.deleteContents();
+                return;
+            }
+        } else {
+            // 5.3 By default the first point of the last subtangle.
+            c = v.back()[0];
+        }
+        // 5.4 The end entering a subtangle becomes c + 1; higher numbers move up.
+        for (auto& s : v) {
+            unsigned action = static_cast<unsigned>(s.back());
+            for (size_t l = 0; l + 1 < s.size(); ++l)
+                if (s[l] > c || (s[l] == c && isIncoming(static_cast<unsigned>(l), action))) ++s[l];
+        }
+        // 5.5 The marked strand.
+        v.push_back(std::vector<int>{c, c + 1, 6});
+    }
+
+    // 6. Start.
+    std::cout << "Calculating...\n";
+
+    // 7. The tensor loop.
+    int girth = 0;
+    int k = 0;
+    for (size_t si = 0; si < v.size(); ++si) {
+        const std::vector<int>& s = v[si];
+        // 7.1 Point numbers are never negative.
+        for (size_t l = 0; l + 1 < s.size(); ++l)
+            if (s[l] < 0) throw 31;
+        int max = largestPoint(s);
+        // 7.2 A registered boundary point for every number up to max.
+        while (max >= 0 && oPoint::oPointIdx.size() <= static_cast<size_t>(max)) new oPoint(true);
+        // 7.3 The running girth.
+        for (size_t l = 0; l + 1 < s.size(); ++l) {
+            oPoint* P = oPoint::oPointIdx[s[l]];
+            girth += P->hasAlreadyOccurred ? -1 : 1;
+            P->hasAlreadyOccurred = true;
+        }
+        // 7.4 Progress.
+        if (opt.verbosityLevel != 0) {
+            ++k;
+            std::cout << "Tensoring with subtangle number " << k << ". Girth is " << girth << ". ";
+            if (opt.displayTimeMemory) {
+                std::cout << "Runtime " << wallClock() - startTime
+                          << " seconds Memory consumption: ";
+                displayFloat(static_cast<float>(getMemoryConsumption()) / 1000000.0f);
+                std::cout << " MB. ";
+            }
+            std::cout << std::flush;
+        }
+        // 7.5 Tensor with the crossing or strand.
+        int action = s.back();
+        size_t needed = pointsOfAction(action);
+        if (needed == 0 || s.size() < needed + 1) {
+            std::cerr << "Unknown action: " << action << ".\n";
+            complex.deleteContents();
+            clearRegistry();
+            return;
+        }
+        auto P = [&](int i) { return oPoint::oPointIdx[s[i]]; };
+        if (action == 1)
+            complex.tensorPosCros(P(0), P(1), P(2), P(3));
+        else if (action == 2)
+            complex.tensorNegCros(P(0), P(1), P(2), P(3));
+        else
+            complex.tensorLine(P(0), P(1));
+        // 7.6 Simplify; after the marked strand only circles may be left.
+        simplifyIt(complex, static_cast<int>(opt.verbosityLevel),
+                   opt.reduced && si + 1 == v.size());
+    }
+
+    // 8. The memory figure.
+    MemoryConsumption = getMemoryConsumption();
+
+    // 9. No web refers to a boundary point any more.
+    clearRegistry();
+
+    // 10. Homology.
+    unsigned QIdx = 0;
+    int minQ = 0;
+    dimTable homDims;
+    std::vector<torstruct> torsion;
+    complex.computeHomology(opt.rational, QIdx, minQ, homDims, torsion);
+
+    // 11.-12. The result block.
+    std::cout << "Done. Result:\n";
+    unsigned nSpaces = complex.spaces.size();
+    printHomology(nSpaces, complex.tShift, QIdx, minQ + complex.qShift, homDims, torsion,
+                  opt.rational, opt.reduced, opt.addInfo);
+
+    // 13. The s_3-concordance invariant of unreduced homology.
+    if (!opt.reduced && opt.addInfo) {
+        std::vector<unsigned> rasCandidates;
+        unsigned page2RasCandidate = 0;
+        computeRasmussen(nSpaces, complex.tShift, QIdx, homDims, rasCandidates, page2RasCandidate);
+        printRasmussen(rasCandidates, page2RasCandidate, complex.qShift + minQ);
+    }
+
+    // 14. Free the complex.
+    complex.deleteContents();
 }
 
 #ifndef SORVEL_NO_ENTRY_POINT
 int main(int argc, char** argv) {
-    long startTime = static_cast<long>(time(nullptr));
+    // 1. The start of the run.
+    long startTime = wallClock();
     unsigned long MemoryConsumption = 0;
     bool displayTimeMemory = false;
     try {
+        // 2. The run.
         mainAlgorithm(argc, argv, startTime, MemoryConsumption, displayTimeMemory);
     } catch (int n) {
+        // 4. A broken invariant.
         std::cerr << "\nError " << n
                   << " occurred. Either your input is not a link diagram, or this is a bug.\n";
         return 1;
     } catch (std::bad_alloc& e) {
+        // 5. Exhausted memory.
         std::cerr << "\nError: Ran out of memory when allocating (" << e.what()
                   << "). Probably your link is just too big for the memory.\n";
         return 1;
+    }
+    // 3. The time lines.
+    if (displayTimeMemory) {
+        std::cout << "Run time in seconds: " << wallClock() - startTime << "\n"
+                  << "Memory consumption in megabytes: ";
+        displayFloat(static_cast<float>(MemoryConsumption) / 1000000.0f);
+        std::cout << "\n";
     }
     return 0;
 }

@@ -15,6 +15,9 @@
 // given to copyRows/copyCols. It has no constructor or destructor of its own:
 // the owner empties it (resize(0, 0) after freeing the values) first.
 // Broken invariants and bad indices are thrown as bare int codes 1 to 10.
+// Every index into rows_ and cols_ is range-tested: one past the end is the
+// code of the operation (1 for lookups, 9 for copies, 10 for iterators),
+// never a read outside the queue.
 
 typedef uint32_t length_t;
 
@@ -58,7 +61,8 @@ public:
     typedef E* (E::*transform_t)();
     typedef void (E::*disposer_t)();
 
-    static const length_t minusOne = 0xFFFFFFFFu;
+    // The no-source marker of copyVector: append empty lists.
+    static constexpr length_t minusOne = 0xFFFFFFFFu;
 
     length_t rowsSize() const { return rows_.size(); }
     length_t colsSize() const { return cols_.size(); }
@@ -67,7 +71,7 @@ public:
     SparseVector* rowsSM(uint32_t i) const { return slot(rows_, i, 1); }
     SparseVector* colsSM(uint32_t j) const { return slot(cols_, j, 1); }
 
-    E* at(uint32_t row, uint32_t col) {
+    E* at(uint32_t row, uint32_t col) const {
         iter itR, itC;
         if (!findElement(row, col, itR, itC)) return nullptr;
         return itR->value;
@@ -104,15 +108,23 @@ public:
     }
 
     // Removes the entry under the iterator and leaves the iterator on the
-    // next entry (plain mode). The value stays the caller's.
-    void erase(MatrixIterator<E>* it, bool /*flag*/) {
+    // next entry. The iterator steps in plain mode, or in compress mode when
+    // compress is true (for a walk in compress mode). The value stays the
+    // caller's. An iterator at the end stands on no entry: 10.
+    void erase(MatrixIterator<E>* it, bool compress) {
+        if (it->matrix != this || slot(rows_, it->rowIdx, 10) == nullptr) throw 10;
+        // 1. Note the current row and column.
         uint32_t row = it->rowIdx;
         uint32_t col = it->entryIt->index;
-        bool rowChanged = it->step(false);
+        // 2. Step the iterator.
+        bool rowChanged = it->step(compress);
+        // 3. Look the noted entry up.
         iter r, c;
         if (!findElement(row, col, r, c)) throw 10;
+        // 4. Unlink and free both nodes.
         iter nextR = rows_[row]->erase(r);
         cols_[col]->erase(c);
+        // 5. Within the row the iterator stands on the successor.
         if (!rowChanged) it->entryIt = nextR;
     }
 
@@ -171,7 +183,7 @@ private:
         return it != list->end() && it->index == idx;
     }
 
-    bool findElement(uint32_t row, uint32_t col, iter& itR, iter& itC) {
+    bool findElement(uint32_t row, uint32_t col, iter& itR, iter& itC) const {
         bool inRow = findElementInVector(slot(rows_, row, 1), col, itR);
         bool inCol = findElementInVector(slot(cols_, col, 1), row, itC);
         if (inRow != inCol) throw 2;
@@ -187,34 +199,43 @@ private:
         while (q.size() < n) q.push_back(new SparseVector());
     }
 
+    // Appends n lists to own: empty ones when from is minusOne, else copies of
+    // list from whose values pass through the transform (a null result drops
+    // the entry). Each copy takes the largest index, so its partner nodes go
+    // to the end of their lists in other.
     static void copyVector(length_t from, length_t n, queue_t& own, queue_t& other,
                            transform_t transform) {
+        // 1. The source must be live, also when nothing is copied.
         if (from != minusOne && slot(own, from, 9) == nullptr) throw 9;
+        // 2. Nothing to copy.
+        if (n == 0) return;
+        // 3. n new lists.
         for (length_t rep = 0; rep < n; ++rep) {
-            if (from == minusOne) {
-                own.push_back(new SparseVector());
-                continue;
-            }
-            SparseVector* copy = new SparseVector(*own[from]);
+            SparseVector* copy = new SparseVector();
             own.push_back(copy);
+            if (from == minusOne) continue;
             uint32_t k = own.size() - 1;
-            for (iter it = copy->begin(); it != copy->end();) {
-                E* v = (it->value->*transform)();
-                if (v == nullptr) {
-                    it = copy->erase(it);
-                    continue;
-                }
-                it->value = v;
-                other[it->index]->push_back(SparseEntry<E>{k, v});
-                ++it;
+            // Built node by node, so that the copy only ever holds transformed
+            // values that are linked in both dimensions.
+            for (const SparseEntry<E>& e : *own[from]) {
+                SparseVector* partner = slot(other, e.index, 9);
+                if (partner == nullptr) throw 9;
+                E* v = (e.value->*transform)();
+                if (v == nullptr) continue;
+                copy->push_back(SparseEntry<E>{e.index, v});
+                partner->push_back(SparseEntry<E>{k, v});
             }
         }
     }
 
+    // Deletes slot idx of own; the disposer (when not null) gets each value.
     static void eraseRowOrCol(uint32_t idx, queue_t& own, queue_t& other, disposer_t disposer) {
+        // 1. The index must name a line.
         if (idx >= own.size()) throw 4;
+        // 2. The line must be live.
         SparseVector* list = own[idx];
         if (list == nullptr) throw 5;
+        // 3. Each partner node: dispose of its value, unlink it.
         for (SparseEntry<E>& e : *list) {
             SparseVector* partner = slot(other, e.index, 1);
             iter p;
@@ -223,6 +244,7 @@ private:
             if (disposer != nullptr) (p->value->*disposer)();
             partner->erase(p);
         }
+        // 4. The line's own nodes and list go; the slot stays, null.
         delete list;
         own[idx] = nullptr;
     }
@@ -238,21 +260,26 @@ uint32_t MatrixIterator<E>::deletedColsBelow(uint32_t from, uint32_t to) const {
 
 template <class E>
 void MatrixIterator<E>::setIdxIt(bool compress) {
+    if (matrix == nullptr) return;  // already at the end
     for (;;) {
+        // 1. Past the last row: the end.
         if (rowIdx >= matrix->rowsSize()) {
             matrix = nullptr;
             return;
         }
+        // 2. A deleted row is not counted.
         auto* row = matrix->rows_[rowIdx];
         if (row == nullptr) {
             ++rowIdx;
             continue;
         }
+        // 3. A live, empty row is counted but has no entry.
         if (row->empty()) {
             ++rowIdx;
             ++undeletedRowIdx;
             continue;
         }
+        // 4. The row's first entry; its column position skips deleted columns.
         entryIt = row->begin();
         undeletedColIdx = entryIt->index;
         if (compress) undeletedColIdx -= deletedColsBelow(0, entryIt->index);
@@ -262,14 +289,20 @@ void MatrixIterator<E>::setIdxIt(bool compress) {
 
 template <class E>
 bool MatrixIterator<E>::step(bool compress) {
+    // The iterator must stand on an entry of a live row.
+    if (matrix == nullptr || rowIdx >= matrix->rowsSize() || matrix->rows_[rowIdx] == nullptr)
+        throw 10;
+    // 1. Remember the column and move to the next node of the row.
     uint32_t oldCol = entryIt->index;
     ++entryIt;
+    // 2. At the end of the row: on to the next live, non-empty row.
     if (entryIt == matrix->rows_[rowIdx]->end()) {
         if (compress) ++undeletedRowIdx;
         ++rowIdx;
         setIdxIt(compress);
         return true;
     }
+    // 3. Same row: advance the column position past deleted columns.
     if (compress) {
         uint32_t newCol = entryIt->index;
         undeletedColIdx += newCol - oldCol;

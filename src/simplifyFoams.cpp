@@ -1,0 +1,257 @@
+// The normal form of foams, the foam relations that evaluate and merge the
+// terms of a foam combination, and the simplification of one map entry.
+
+#include <cstdint>
+#include <iterator>
+
+#include "main.h"
+
+// ---------------------------------------------------------------- normal form
+
+namespace {
+
+// Object order: web edges and seams compare by their addresses.
+inline bool objectBefore(const edge* a, const edge* b) {
+    return reinterpret_cast<uintptr_t>(a) < reinterpret_cast<uintptr_t>(b);
+}
+
+// A trivalent vertex; boundary points, transit points and missing ends are
+// open.
+inline bool isClosedEnd(const point* p) {
+    return p != nullptr && p->isInner && !static_cast<const iPoint*>(p)->isTransit();
+}
+
+inline bool isTransitEnd(const point* p) {
+    return p != nullptr && p->isInner && static_cast<const iPoint*>(p)->isTransit();
+}
+
+void deleteFoam(foam* f) {
+    f->deleteContents();
+    delete f;
+}
+
+}  // namespace
+
+// Position by position: seams are all alike, a web edge comes before a seam,
+// web edges go by object order; a proper prefix comes first.
+bool compareBoundaries(const boundary& a, const boundary& b) {
+    auto x = a.begin();
+    auto y = b.begin();
+    for (; x != a.end() && y != b.end(); ++x, ++y) {
+        bool xSeam = (*x)->isInner, ySeam = (*y)->isInner;
+        if (xSeam && ySeam) continue;
+        if (xSeam != ySeam) return ySeam;
+        if (*x != *y) return objectBefore(*x, *y);
+    }
+    return x == a.end() && y != b.end();
+}
+
+// By the first cycles only; a closed facet comes before any other.
+bool compareFacets(const facet* f, const facet* g) {
+    if (g->boundaries.empty()) return false;
+    if (f->boundaries.empty()) return true;
+    return compareBoundaries(f->boundaries.front(), g->boundaries.front());
+}
+
+// Same length, and at every position two seams or the same web edge.
+bool areBoundariesEqual(const boundary& a, const boundary& b) {
+    if (a.size() != b.size()) return false;
+    for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y) {
+        if ((*x)->isInner && (*y)->isInner) continue;
+        if (*x != *y) return false;
+    }
+    return true;
+}
+
+bool facet::isEquivalentTo(const facet& g) const {
+    if (boundaries.size() != g.boundaries.size() || dots != g.dots) return false;
+    for (auto a = boundaries.begin(), b = g.boundaries.begin(); a != boundaries.end(); ++a, ++b)
+        if (!areBoundariesEqual(*a, *b)) return false;
+    return true;
+}
+
+// Equal up to the coefficients; seams are not compared.
+bool foam::isMultipleOf(const foam& g) const {
+    if (facets.size() != g.facets.size()) return false;
+    for (auto f = facets.begin(), h = g.facets.begin(); f != facets.end(); ++f, ++h)
+        if (!(*f)->isEquivalentTo(**h)) return false;
+    return true;
+}
+
+// Rotates the cycle to start at its normal node, keeping the cyclic order.
+void facet::sortOneBoundary(boundary& cycle) {
+    // 1. An empty cycle stays; the choice starts at the first node.
+    if (cycle.empty()) return;
+    boundary::iterator choice = cycle.begin();
+    // 2. A web edge before the current choice in object order becomes the
+    //    choice when it runs between two vertices, or when it leaves a transit
+    //    point whose slot 0 holds the edge of the next node (no wrap-around).
+    for (auto n = cycle.begin(); n != cycle.end(); ++n) {
+        edge* x = *n;
+        if (x->isInner || !objectBefore(x, *choice)) continue;
+        const oEdge* e = static_cast<const oEdge*>(x);
+        const point* start = e->points[0];
+        bool qualifies = false;
+        if (isClosedEnd(start)) {
+            qualifies = isClosedEnd(e->points[1]);
+        } else if (isTransitEnd(start)) {
+            auto next = std::next(n);
+            qualifies = next != cycle.end() &&
+                        *next == static_cast<const iPoint*>(start)->edges[0];
+        }
+        if (qualifies) choice = n;
+    }
+    // 3. The nodes before the choice go, in order, to the end.
+    if (choice != cycle.begin()) cycle.splice(cycle.end(), cycle, cycle.begin(), choice);
+}
+
+void facet::sort() {
+    for (boundary& c : boundaries) sortOneBoundary(c);
+    boundaries.sort(compareBoundaries);  // stable
+}
+
+void foam::sort() {
+    for (facet* f : facets) f->sort();
+    facets.sort(compareFacets);  // stable
+}
+
+// ---------------------------------------------------------------- relations
+
+namespace {
+
+// Dots added to the facets in seam slots 0, 1 and 2 by the six terms that
+// replace a singular circle, and the sign factors applied one after another
+// to the coefficient before each term is made: c, c, c, -c, -c, -c.
+const uint16_t circleDots[6][3] = {{0, 1, 2}, {2, 0, 1}, {1, 2, 0},
+                                   {1, 0, 2}, {0, 2, 1}, {2, 1, 0}};
+const int circleSigns[6] = {1, 1, 1, -1, 1, 1};
+
+// Steps 1 to 3 of the relations on one term: false when the term is zero.
+// A 2-dotted sphere is deleted and flips the sign.
+bool applyLocalRelations(foam* T) {
+    // 1. Coefficient 0.
+    if (!T->coefficient.isNonZero()) return false;
+    // 2. More than 2 dots on a facet; spheres.
+    for (auto it = T->facets.begin(); it != T->facets.end();) {
+        facet* f = *it;
+        if (f->dots > 2) return false;
+        if (!f->isSphere()) {
+            ++it;
+            continue;
+        }
+        if (f->dots != 2) return false;
+        delete f;
+        it = T->facets.erase(it);
+        T->coefficient *= ratio(-1);
+    }
+    // 3. Dots along seams: more than 3 in all, or on all three facets.
+    for (const iEdge* s : T->singulars) {
+        unsigned d0 = s->facets[0]->dots, d1 = s->facets[1]->dots, d2 = s->facets[2]->dots;
+        if (d0 + d1 + d2 > 3 || (d0 != 0 && d1 != 0 && d2 != 0)) return false;
+    }
+    return true;
+}
+
+// Step 4: appends the six terms that replace the singular circle s of T; T
+// itself is left for the caller to delete.
+void removeSingularCircle(foam* T, std::list<iEdge*>::iterator sIt, std::list<foam*>& terms) {
+    iEdge* s = *sIt;
+    facet* sides[3] = {s->facets[0], s->facets[1], s->facets[2]};
+    // The circle leaves the cycles of its facets, in slot order, and the foam.
+    for (facet* f : sides) f->eraseEdge(*s);
+    T->singulars.erase(sIt);
+    delete s;
+    // Six copies, with dots added to the copies of the three facets (twice to
+    // a facet that holds two slots).
+    for (int k = 0; k < 6; ++k) {
+        if (circleSigns[k] != 1) T->coefficient *= ratio(circleSigns[k]);
+        foam* G = T->copy(false);
+        for (int j = 0; j < 3; ++j) sides[j]->copyTag->dots += circleDots[k][j];
+        terms.push_back(G);
+    }
+}
+
+}  // namespace
+
+// Applies the relations to every term, merges equal terms and sums pure
+// numbers; true when nothing is left (the combination is zero).
+bool lcfoams::simplify() {
+    // Phase 1: the relations, term by term; the walk also reaches the terms
+    // appended during it.
+    for (auto it = foams.begin(); it != foams.end();) {
+        foam* T = *it;
+        // 1.-3. Coefficient, dots, spheres and seams.
+        if (!applyLocalRelations(T)) {
+            deleteFoam(T);
+            it = foams.erase(it);
+            continue;
+        }
+        // 4. The first singular circle becomes six new terms at the end.
+        auto circle = T->singulars.begin();
+        while (circle != T->singulars.end() && !(*circle)->isCircle()) ++circle;
+        if (circle != T->singulars.end()) {
+            removeSingularCircle(T, circle, foams);
+            deleteFoam(T);
+            it = foams.erase(it);
+            continue;
+        }
+        // 5. Otherwise the term stays.
+        ++it;
+    }
+
+    if (foams.size() >= 2) {
+        // Phase 2, step 1: every term to normal form.
+        for (foam* f : foams) f->sort();
+        // Step 2: later equal terms added into each term, which goes if its
+        // sum is 0.
+        for (auto x = foams.begin(); x != foams.end();) {
+            foam* X = *x;
+            for (auto y = std::next(x); y != foams.end();) {
+                if (X->isMultipleOf(**y)) {
+                    X->coefficient += (*y)->coefficient;
+                    deleteFoam(*y);
+                    y = foams.erase(y);
+                } else {
+                    ++y;
+                }
+            }
+            if (!X->coefficient.isNonZero()) {
+                deleteFoam(X);
+                x = foams.erase(x);
+            } else {
+                ++x;
+            }
+        }
+    } else if (isInt()) {
+        // Phase 3: no term, or one without facets: a single pure number, or
+        // nothing for 0. A lone term without seams already is that number.
+        ratio sum = sumOfCoefficients();
+        bool reuse = foams.size() == 1 && foams.front()->singulars.empty() && sum.isNonZero();
+        if (!reuse) {
+            deleteContents();
+            foams.clear();
+            if (sum.isNonZero()) {
+                foam* n = new foam();
+                n->coefficient = sum;
+                foams.push_back(n);
+            }
+        }
+    }
+    return foams.empty();
+}
+
+// ---------------------------------------------------------------- map entries
+
+// Simplifies the entry under the iterator; a zero entry is freed and erased,
+// and the iterator then already stands on the next entry.
+bool two::lcfSimplify(MatrixIterator<lcfoams>* it) {
+    // 1. Simplify; a non-zero entry stays where it is.
+    lcfoams* L = it->entryIt->value;
+    if (!L->simplify()) return false;
+    // 2. Free the combination.
+    L->kill();
+    // 3. Erase the entry, stepping the iterator on.
+    erase(it, false);
+    // 4. The entry is gone.
+    return true;
+}

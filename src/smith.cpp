@@ -1,0 +1,194 @@
+// Homology by bidegree: web counts by q-degree and, over the integers, the
+// ranks and the torsion of every map from the Smith normal form of its blocks
+// of equal q-degree, computed by PARI.
+//
+// PARI's header defines many short macros, so it is included here only, after
+// every other header.
+
+#include <cstdint>
+#include <iostream>
+#include <vector>
+
+#include "main.h"
+
+#include <pari/pari.h>
+
+// A GMP limb is one PARI word, so a magnitude is copied limb by limb.
+static_assert(sizeof(mp_limb_t) == sizeof(long) && GMP_NUMB_BITS == BITS_IN_LONG,
+              "GMP limbs and PARI words must have the same size");
+
+namespace {
+
+// The q-index of a web, given the least q-degree of the complex.
+inline unsigned qIndex(const web* w, int minQ) {
+    return static_cast<unsigned>((static_cast<int>(w->qShift) - minQ) / 2);
+}
+
+// The torsion table of prime power pe, appended in first-occurrence order.
+torstruct& torsionOf(std::vector<torstruct>& torsion, uint32_t pe, unsigned nSpaces,
+                     unsigned QIdx) {
+    for (torstruct& t : torsion)
+        if (t.mod == pe) return t;
+    torsion.push_back(torstruct{dimTable(nSpaces, std::vector<unsigned>(QIdx, 0)), pe});
+    return torsion.back();
+}
+
+// The order p^e of a cyclic summand, as the table's 32-bit modulus. The prime
+// and the exponent come from a factorization and stay PARI integers until the
+// power is known; a power that the modulus cannot hold is PARI's overflow
+// error, which ends the process.
+uint32_t primePower(GEN p, GEN e) {
+    GEN pe = is_bigint(e) ? powgi(p, e) : powiu(p, itou(e));
+    ulong v = itou_or_0(pe);
+    if (v == 0 || v > UINT32_MAX)
+        pari_err_OVERFLOW("t_INT-->unsigned 32-bit torsion order assignment");
+    return static_cast<uint32_t>(v);
+}
+
+// Counts the cyclic summands of the elementary divisors D[smallest] down to
+// D[largest] (the non-zero ones, smallest first) in torsion, at space target
+// and q-index j.
+void countTorsion(GEN D, long smallest, long largest, std::vector<torstruct>& torsion,
+                  unsigned target, unsigned j, unsigned nSpaces, unsigned QIdx) {
+    for (long i = smallest; i >= largest; --i) {
+        GEN d = gel(D, i);
+        // A divisor 1 adds nothing.
+        if (equali1(d)) continue;
+        // Primes in increasing order, each with its exact power in d. PARI's
+        // primality test is exact below 2^64, so every power that fits the
+        // modulus is a true prime power.
+        GEN F = Z_factor(d);
+        GEN primes = gel(F, 1), exponents = gel(F, 2);
+        for (long l = 1; l < lg(primes); ++l) {
+            uint32_t pe = primePower(gel(primes, l), gel(exponents, l));
+            torsionOf(torsion, pe, nSpaces, QIdx).dim[target][j] += 1;
+        }
+    }
+}
+
+}  // namespace
+
+GEN mpz2GEN(mpz_srcptr z) {
+    // Two header words, then one word per limb of the magnitude.
+    long n = static_cast<long>(mpz_size(z));
+    GEN x = cgeti(n + 2);
+    x[1] = evalsigne(mpz_sgn(z)) | evallgefint(n + 2);
+    // The limbs in the kernel's own word order.
+    GEN w = int_LSW(x);
+    for (long i = 0; i < n; ++i) {
+        *w = static_cast<long>(mpz_getlimbn(z, i));
+        w = int_nextW(w);
+    }
+    return x;
+}
+
+void smithNormalForm(chainComplex* cc, std::vector<torstruct>& torsion, dimTable& ranks,
+                     dimTable dims, dimTable idx, unsigned nSpaces, unsigned QIdx,
+                     unsigned minQ) {
+    const int qMin = static_cast<int>(minQ);
+    // 1. Start PARI; a complex without maps has nothing to reduce.
+    pari_init(50000000, 0);
+    if (cc->maps.empty()) {
+        pari_close();
+        return;
+    }
+    // PARI is closed before any code thrown from here travels on.
+    try {
+        // 2. Every map in order.
+        for (unsigned k = 0; k < cc->maps.size(); ++k) {
+            two* map = cc->maps[k];
+            const std::vector<web*>& sources = cc->spaces[k]->webs;
+            const std::vector<web*>& targets = cc->spaces[k + 1]->webs;
+            // 2.1 The blocks of q-index j: dims[k][j] columns of dims[k+1][j] zeros.
+            std::vector<GEN> blocks(QIdx);
+            for (unsigned j = 0; j < QIdx; ++j) {
+                long nCols = dims[k][j], nRows = dims[k + 1][j];
+                GEN M = cgetg(nCols + 1, t_MAT);
+                for (long c = 1; c <= nCols; ++c) {
+                    GEN col = cgetg(nRows + 1, t_COL);
+                    for (long r = 1; r <= nRows; ++r) gel(col, r) = gen_0;
+                    gel(M, c) = col;
+                }
+                blocks[j] = M;
+            }
+            // 2.2 Each entry into its block, by raw row and column.
+            for (MatrixIterator<lcfoams> it = map->begin(false); it.matrix != nullptr;
+                 it.step(false)) {
+                unsigned r = it.rowIdx, c = it.entryIt->index;
+                unsigned jc = qIndex(sources[c], qMin), jr = qIndex(targets[r], qMin);
+                if (jc != jr) {
+                    std::cerr << "Error: Non-zero map between two spaces of non-equal degree, row "
+                              << r << ", col " << c << ".\n";
+                    throw 33;
+                }
+                ratio value = it.entryIt->value->sumOfCoefficients();
+                gcoeff(blocks[jc], idx[k + 1][r] + 1, idx[k][c] + 1) =
+                    mpz2GEN(static_cast<mpz_srcptr>(value.val));
+            }
+            for (unsigned j = 0; j < QIdx; ++j) {
+                // 2.5 Blocks with a zero dimension keep rank 0 and add no torsion.
+                if (dims[k][j] == 0 || dims[k + 1][j] == 0) continue;
+                // 2.3 The rank: the non-zero divisors stand last, largest first.
+                GEN D = ZM_snf(blocks[j]);
+                long last = lg(D) - 1, lastZero = last;
+                while (lastZero >= 1 && signe(gel(D, lastZero)) != 0) --lastZero;
+                ranks[k][j] = static_cast<unsigned>(last - lastZero);
+                // 2.4 Torsion at the target space, smallest divisor first.
+                countTorsion(D, last, lastZero + 1, torsion, k + 1, j, nSpaces, QIdx);
+            }
+        }
+    } catch (...) {
+        pari_close();
+        throw;
+    }
+    // 3. Close PARI.
+    pari_close();
+}
+
+void chainComplex::computeHomology(bool rational, unsigned& QIdx, int& minQ, dimTable& homDims,
+                                   std::vector<torstruct>& torsion) {
+    const unsigned nSpaces = spaces.size();
+    // 1. The q-range; a complex without webs has none and an empty table.
+    bool anyWeb = false;
+    for (const one* s : spaces)
+        if (s->realSize() != 0) anyWeb = true;
+    int maxQ = 0;
+    minQ = 0;
+    QIdx = 0;
+    if (anyWeb) {
+        getMinMaxQ(minQ, maxQ);
+        QIdx = static_cast<unsigned>((maxQ - minQ + 2) / 2);
+    }
+    // 2. Web counts by bidegree, and each slot's position within its block.
+    dimTable ccDims(nSpaces, std::vector<unsigned>(QIdx, 0));
+    dimTable IdxTranslator(nSpaces);
+    for (unsigned i = 0; i < nSpaces; ++i)
+        IdxTranslator[i].assign(spaces[i]->webs.size(), 0xFFFFFFFFu);
+    // 3. Slots in order: position in block, then count.
+    for (unsigned i = 0; i < nSpaces; ++i) {
+        const std::vector<web*>& webs = spaces[i]->webs;
+        for (unsigned s = 0; s < webs.size(); ++s) {
+            if (webs[s] == nullptr) continue;
+            unsigned j = qIndex(webs[s], minQ);
+            IdxTranslator[i][s] = ccDims[i][j];
+            ccDims[i][j] += 1;
+        }
+    }
+    // 4. Ranks of the maps, one row per map at its source space.
+    dimTable ranks(maps.size(), std::vector<unsigned>(QIdx, 0));
+    // 5. Over the integers, ranks and torsion from the Smith normal form;
+    //    over the rationals every map has been cancelled to nothing.
+    if (!rational)
+        smithNormalForm(this, torsion, ranks, ccDims, IdxTranslator, nSpaces, QIdx,
+                        static_cast<unsigned>(minQ));
+    // 6. Free homology: webs minus the ranks of the maps out of and into the space.
+    homDims.assign(nSpaces, std::vector<unsigned>(QIdx, 0));
+    for (unsigned i = 0; i < nSpaces; ++i) {
+        for (unsigned j = 0; j < QIdx; ++j) {
+            unsigned d = ccDims[i][j];
+            if (i < ranks.size()) d -= ranks[i][j];
+            if (i > 0 && i - 1 < ranks.size()) d -= ranks[i - 1][j];
+            homDims[i][j] = d;
+        }
+    }
+}

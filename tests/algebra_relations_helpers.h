@@ -1,0 +1,120 @@
+// Small builders for hand-made webs, foams and foam combinations, shared by
+// the relation, isomorphism and elimination tests.
+#ifndef SORVEL_TESTS_ALGEBRA_RELATIONS_HELPERS_H
+#define SORVEL_TESTS_ALGEBRA_RELATIONS_HELPERS_H
+
+#include <gmp.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "main.h"
+
+namespace relations_test {
+
+// Integer value of a coefficient (integer mode only).
+inline long intValue(const ratio& r) { return mpz_get_si(static_cast<mpz_srcptr>(r.val)); }
+
+// Value of a coefficient as text, in either mode ("7", "-1/2").
+inline std::string text(const ratio& r) {
+    char* s = ratio::useRationals ? mpq_get_str(nullptr, 10, static_cast<mpq_srcptr>(r.val))
+                                  : mpz_get_str(nullptr, 10, static_cast<mpz_srcptr>(r.val));
+    std::string out(s);
+    void (*freeFunc)(void*, size_t);
+    mp_get_memory_functions(nullptr, nullptr, &freeFunc);
+    freeFunc(s, out.size() + 1);
+    return out;
+}
+
+inline void deleteFoam(foam* f) {
+    f->deleteContents();
+    delete f;
+}
+
+inline foam* number(int c) {
+    foam* f = new foam();
+    f->coefficient = ratio(c);
+    return f;
+}
+
+inline facet* addFacet(foam* f, uint16_t dots, std::initializer_list<boundary> cycles = {}) {
+    facet* g = new facet();
+    g->dots = dots;
+    for (const boundary& c : cycles) g->boundaries.push_back(c);
+    f->facets.push_back(g);
+    return g;
+}
+
+inline iEdge* addSeam(foam* f, iPoint* p0, iPoint* p1) {
+    iEdge* s = new iEdge();
+    s->points[0] = p0;
+    s->points[1] = p1;
+    s->facets[0] = s->facets[1] = s->facets[2] = nullptr;
+    f->singulars.push_back(s);
+    return s;
+}
+
+// Three discs bounded by one singular circle, with dots a, b, c on the discs
+// in the circle's facet slots 0, 1 and 2.
+inline void addTheta(foam* f, uint16_t a, uint16_t b, uint16_t c) {
+    iEdge* s = addSeam(f, nullptr, nullptr);
+    s->facets[0] = addFacet(f, a, {{s}});
+    s->facets[1] = addFacet(f, b, {{s}});
+    s->facets[2] = addFacet(f, c, {{s}});
+}
+
+// Owner of hand-made points and edges that cycles refer to. A web built over
+// them only borrows them (freed with its destructor alone).
+class Arena {
+public:
+    ~Arena() {
+        for (oEdge* e : edges_) delete e;
+        for (iPoint* p : inner_) delete p;
+        for (oPoint* p : outer_) delete p;
+    }
+
+    oPoint* boundaryPoint() {
+        outer_.push_back(new oPoint(false));
+        return outer_.back();
+    }
+
+    // A trivalent vertex: all three slots set (to a dummy edge).
+    iPoint* vertex() {
+        iPoint* p = new iPoint();
+        p->edges[0] = p->edges[1] = p->edges[2] = dummy();
+        inner_.push_back(p);
+        return p;
+    }
+
+    // A transit point with the given edges in slots 0 and 1 (set later).
+    iPoint* transit() {
+        iPoint* p = new iPoint();
+        p->edges[0] = p->edges[1] = dummy();
+        inner_.push_back(p);
+        return p;
+    }
+
+    oEdge* edge(point* from, point* to) {
+        oEdge* e = new oEdge();
+        e->points[0] = from;
+        e->points[1] = to;
+        edges_.push_back(e);
+        return e;
+    }
+
+private:
+    oEdge* dummy() {
+        if (dummy_ == nullptr) dummy_ = edge(nullptr, nullptr);
+        return dummy_;
+    }
+
+    std::vector<oPoint*> outer_;
+    std::vector<iPoint*> inner_;
+    std::vector<oEdge*> edges_;
+    oEdge* dummy_ = nullptr;
+};
+
+}  // namespace relations_test
+
+#endif
