@@ -34,8 +34,9 @@ constexpr size_t kMaxSmall = 256;
 constexpr size_t kClasses = kMaxSmall / kGrain + 1;  // class k: k * kGrain bytes
 constexpr size_t kPageBits = 16;                     // 64 KiB pages
 constexpr size_t kPageSize = size_t(1) << kPageBits;
-constexpr size_t kReserve = size_t(1) << 36;  // 64 GiB of address space
-constexpr size_t kPages = kReserve >> kPageBits;
+constexpr size_t kMaxReserve = size_t(1) << 36;  // 64 GiB of address space at most
+constexpr size_t kMinReserve = size_t(1) << 28;  // 256 MiB at least
+constexpr size_t kPages = kMaxReserve >> kPageBits;
 constexpr size_t kCommitStep = size_t(1) << 24;  // made usable 16 MiB at a time
 
 struct FreeNode {
@@ -44,6 +45,7 @@ struct FreeNode {
 
 struct Pool {
     char* base = nullptr;       // the reserved range, null when none
+    size_t reserved = 0;        // its length
     char* committed = nullptr;  // end of the usable part
     char* nextPage = nullptr;   // first page not yet handed to a class
     bool tried = false;
@@ -59,10 +61,17 @@ Pool pool;
 
 inline size_t classOf(size_t n) { return n == 0 ? 1 : (n + kGrain - 1) / kGrain; }
 
+// Reserves the largest range the system grants, halving from the most.
 bool reserveRange() {
     pool.tried = true;
-    void* p = mmap(nullptr, kReserve, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* p = MAP_FAILED;
+    size_t n = kMaxReserve;
+    for (; n >= kMinReserve; n /= 2) {
+        p = mmap(nullptr, n, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (p != MAP_FAILED) break;
+    }
     if (p == MAP_FAILED) return false;
+    pool.reserved = n;
     // Pages are aligned to their size, so a page number is an address shift.
     char* start = static_cast<char*>(p);
     uintptr_t a = reinterpret_cast<uintptr_t>(start);
@@ -77,7 +86,7 @@ bool reserveRange() {
 bool newPage(size_t k) {
     if (pool.base == nullptr && (pool.tried || !reserveRange())) return false;
     // The last page of the range may be cut by the alignment: never used.
-    if (pool.nextPage + kPageSize > pool.base + kReserve - kPageSize) return false;
+    if (pool.nextPage + kPageSize > pool.base + pool.reserved - kPageSize) return false;
     if (pool.nextPage + kPageSize > pool.committed) {
         if (mprotect(pool.committed, kCommitStep, PROT_READ | PROT_WRITE) != 0) return false;
         pool.committed += kCommitStep;
