@@ -100,7 +100,32 @@ bool newPage(size_t k) {
     return true;
 }
 
-inline void* allocate(size_t n) {
+// Everything but a hit on a free list: a fresh object of the class's page, a
+// new page, or malloc.
+__attribute__((noinline)) void* allocateSlow(size_t n) {
+    for (;;) {
+        if (n <= kMaxSmall) {
+            const size_t k = classOf(n);
+            if (FreeNode* f = pool.freeList[k]) {
+                pool.freeList[k] = f->next;
+                ++pool.live;
+                return f;
+            }
+            if (pool.bump[k] != pool.bumpEnd[k] || newPage(k)) {
+                void* p = pool.bump[k];
+                pool.bump[k] += k * kGrain;
+                ++pool.live;
+                return p;
+            }
+        }
+        if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+        std::new_handler h = std::get_new_handler();
+        if (h == nullptr) throw std::bad_alloc();
+        h();
+    }
+}
+
+inline void* allocateOrThrow(size_t n) {
     if (n <= kMaxSmall) {
         const size_t k = classOf(n);
         if (FreeNode* f = pool.freeList[k]) {
@@ -108,18 +133,11 @@ inline void* allocate(size_t n) {
             ++pool.live;
             return f;
         }
-        if (pool.bump[k] != pool.bumpEnd[k] || newPage(k)) {
-            void* p = pool.bump[k];
-            pool.bump[k] += k * kGrain;
-            ++pool.live;
-            return p;
-        }
     }
-    return std::malloc(n == 0 ? 1 : n);
+    return allocateSlow(n);
 }
 
 inline void release(void* p) {
-    if (p == nullptr) return;
     char* c = static_cast<char*>(p);
     if (c >= pool.base && c < pool.nextPage) {
         const size_t k = pool.pageClass[static_cast<size_t>(c - pool.base) >> kPageBits];
@@ -130,15 +148,6 @@ inline void release(void* p) {
         return;
     }
     std::free(p);
-}
-
-inline void* allocateOrThrow(size_t n) {
-    for (;;) {
-        if (void* p = allocate(n)) return p;
-        std::new_handler h = std::get_new_handler();
-        if (h == nullptr) throw std::bad_alloc();
-        h();
-    }
 }
 
 }  // namespace
