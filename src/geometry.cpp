@@ -2,7 +2,9 @@
 // horizontal composition and vertical gluing of foams; composing the complex
 // with new webs.
 
+#include <cstdint>
 #include <iostream>
+#include <vector>
 
 #include "main.h"
 
@@ -526,10 +528,13 @@ struct gluePartner {
     boundary::iterator node;              // the node
 };
 
+typedef std::list<facet*>::iterator glueFacetIt;
+typedef std::list<boundary>::iterator glueCycleIt;
+
 // Searches the nodes after P in K, then the cycles after K in f, then the
 // cycles of the facets after f, for the first other node holding P's edge.
-bool findGluePartner(std::list<facet*>& facets, std::list<facet*>::iterator fit,
-                     std::list<boundary>::iterator kit, boundary::iterator P, gluePartner& found) {
+bool findGluePartner(std::list<facet*>& facets, glueFacetIt fit, glueCycleIt kit,
+                     boundary::iterator P, gluePartner& found) {
     const edge* e = *P;
     for (auto n = std::next(P); n != kit->end(); ++n)
         if (*n == e) {
@@ -546,6 +551,200 @@ bool findGluePartner(std::list<facet*>& facets, std::list<facet*>::iterator fit,
                 }
     }
     return false;
+}
+
+// The first node holding e among the cycles [c, stop) of the facet at g.
+bool findInCycles(glueFacetIt g, glueCycleIt c, const edge* e, gluePartner& found) {
+    for (; c != (*g)->boundaries.end(); ++c)
+        for (auto n = c->begin(); n != c->end(); ++n)
+            if (*n == e) {
+                found = {g, c, n};
+                return true;
+            }
+    return false;
+}
+
+// Where the occurrences of one web edge in the cycles of the two foams are:
+// how many there are and the facets that held the first two before any join.
+struct edgeOccurrences {
+    edge* e;
+    facet* at[2];
+    unsigned count;
+};
+
+// The partner search with the occurrences counted beforehand. A web edge
+// occurs at most twice (once per foam), and every node not yet scanned lies
+// in the forward region of the linear search. So an edge seen once has no
+// partner, and the partner of an edge seen twice is its other occurrence,
+// found in the facet that now holds the facet it started in. Only a part of
+// the forward region is searched for it; should it not be there, the linear
+// search decides, so the answer is always the linear search's. While it runs,
+// the copyTag of every web edge of the cycles points at its record.
+class countedPartnerSearch {
+public:
+    // Counts the occurrences; false (and no marks left) when an edge occurs
+    // more than twice or a copyTag was in use: then only the linear search
+    // applies.
+    bool prepare(std::list<facet*>& facets) {
+        size_t nodes = 0;
+        for (facet* f : facets)
+            for (const boundary& c : f->boundaries) nodes += c.size();
+        records_.clear();
+        records_.reserve(nodes);
+        bool usable = true;
+        for (facet* f : facets) {
+            for (boundary& c : f->boundaries) {
+                for (edge* x : c) {
+                    if (x->isInner) continue;
+                    if (x->copyTag == nullptr) {
+                        records_.push_back(edgeOccurrences{x, {f, nullptr}, 1});
+                        x->copyTag = reinterpret_cast<edge*>(&records_.back());
+                        continue;
+                    }
+                    edgeOccurrences* r = recordOf(x);
+                    if (r == nullptr) {
+                        usable = false;
+                        continue;
+                    }
+                    if (r->count == 1) r->at[1] = f;
+                    if (++r->count > 2) usable = false;
+                }
+            }
+        }
+        if (!usable) clear();
+        return usable;
+    }
+
+    // Clears every mark.
+    void clear() {
+        for (edgeOccurrences& r : records_) r.e->copyTag = nullptr;
+        records_.clear();
+    }
+
+    bool operator()(std::list<facet*>& facets, glueFacetIt fit, glueCycleIt kit,
+                    boundary::iterator P, gluePartner& found) {
+        edgeOccurrences* r = reinterpret_cast<edgeOccurrences*>((*P)->copyTag);
+        // An edge seen once has no other node.
+        if (r->count != 2) return false;
+        facet* f = *fit;
+        facet* a = owner(r->at[0]);
+        facet* b = owner(r->at[1]);
+        const edge* e = *P;
+        bool hit = false;
+        if (a == f && b == f) {
+            // Both in f: the rest of K, then the later cycles of f.
+            for (auto n = std::next(P); n != kit->end(); ++n)
+                if (*n == e) {
+                    found = {fit, kit, n};
+                    hit = true;
+                    break;
+                }
+            if (!hit) hit = findInCycles(fit, std::next(kit), e, found);
+        } else if (a == f || b == f) {
+            // In a later facet.
+            facet* g = a == f ? b : a;
+            for (auto git = std::next(fit); git != facets.end(); ++git)
+                if (*git == g) {
+                    hit = findInCycles(git, g->boundaries.begin(), e, found);
+                    break;
+                }
+        }
+        if (!hit) hit = findGluePartner(facets, fit, kit, P, found);
+        // A found pair leaves the cycles.
+        if (hit) r->count = 0;
+        return hit;
+    }
+
+private:
+    std::vector<edgeOccurrences> records_;
+
+    // The record that x's copyTag points at, null for any other value.
+    edgeOccurrences* recordOf(const edge* x) const {
+        const uintptr_t t = reinterpret_cast<uintptr_t>(x->copyTag);
+        const uintptr_t lo = reinterpret_cast<uintptr_t>(records_.data());
+        const uintptr_t hi = reinterpret_cast<uintptr_t>(records_.data() + records_.size());
+        if (t < lo || t >= hi || (t - lo) % sizeof(edgeOccurrences) != 0) return nullptr;
+        return reinterpret_cast<edgeOccurrences*>(x->copyTag);
+    }
+
+    // The facet that now holds the facet h: merged facets name their heir.
+    static facet* owner(facet* h) {
+        while (h->heir != nullptr) h = h->heir;
+        return h;
+    }
+};
+
+// Step 7 of vertical gluing with a given partner search: the facets are
+// joined along every web edge that occurs twice.
+template <class Search>
+void joinAlongWebEdges(std::list<facet*>& facets, ratio& coefficient,
+                       std::vector<facet*>& merged, Search& search) {
+    for (auto fit = facets.begin(); fit != facets.end(); ++fit) {
+        facet* f = *fit;
+        for (auto kit = f->boundaries.begin(); kit != f->boundaries.end();) {
+            boundary& K = *kit;
+            auto P = K.begin();
+            while (P != K.end()) {
+                // Seams are passed over.
+                if ((*P)->isInner) {
+                    ++P;
+                    continue;
+                }
+                // The other occurrence of this web edge, if any.
+                gluePartner Q;
+                if (!search(facets, fit, kit, P, Q)) {
+                    ++P;
+                    continue;
+                }
+                if (Q.owner == fit && Q.cycle == kit) {
+                    // Split: the nodes strictly between P and Q form a new cycle.
+                    auto resume = std::next(Q.node);
+                    f->boundaries.emplace_back();
+                    boundary& N = f->boundaries.back();
+                    N.splice(N.end(), K, std::next(P), Q.node);
+                    K.erase(P);
+                    K.erase(Q.node);
+                    P = resume;
+                    continue;
+                }
+                if (Q.owner == fit) {
+                    // Handle: two cycles of one facet meet.
+                    f->dots = static_cast<uint16_t>(f->dots + 2);
+                    coefficient *= ratio(-3);
+                } else {
+                    // Merge: the other facet's cycles become f's.
+                    facet* g = *Q.owner;
+                    f->dots = static_cast<uint16_t>(f->dots + g->dots);
+                    f->boundaries.splice(f->boundaries.end(), g->boundaries);
+                    g->heir = f;
+                    facets.erase(Q.owner);
+                    merged.push_back(g);
+                }
+                // Join: K2 from Q to its end, then from its start to Q, goes
+                // before P; P, the emptied K2 and Q are removed.
+                boundary& K2 = *Q.cycle;
+                K.splice(P, K2, Q.node, K2.end());
+                K.splice(P, K2, K2.begin(), K2.end());
+                auto resume = std::next(Q.node);
+                if (resume == P) resume = std::next(P);
+                K.erase(P);
+                f->boundaries.erase(Q.cycle);
+                K.erase(Q.node);
+                P = resume;
+            }
+            // An emptied cycle is removed.
+            if (K.empty())
+                kit = f->boundaries.erase(kit);
+            else
+                ++kit;
+        }
+    }
+}
+
+// One search object for the process: its record table keeps its capacity.
+countedPartnerSearch& countedSearch() {
+    static countedPartnerSearch s;
+    return s;
 }
 
 }  // namespace
@@ -597,67 +796,20 @@ void foam::glueFoam(foam* G) {
     facets.splice(facets.begin(), G->facets);
     delete G;
 
-    // 7. Join the facets along every web edge that occurs twice.
+    // 7. Join the facets along every web edge that occurs twice; the
+    //    counted search when it applies, else the linear one.
     std::vector<facet*> merged;
-    for (auto fit = facets.begin(); fit != facets.end(); ++fit) {
-        facet* f = *fit;
-        for (auto kit = f->boundaries.begin(); kit != f->boundaries.end();) {
-            boundary& K = *kit;
-            auto P = K.begin();
-            while (P != K.end()) {
-                // Seams are passed over.
-                if ((*P)->isInner) {
-                    ++P;
-                    continue;
-                }
-                // The other occurrence of this web edge, if any.
-                gluePartner Q;
-                if (!findGluePartner(facets, fit, kit, P, Q)) {
-                    ++P;
-                    continue;
-                }
-                if (Q.owner == fit && Q.cycle == kit) {
-                    // Split: the nodes strictly between P and Q form a new cycle.
-                    auto resume = std::next(Q.node);
-                    f->boundaries.emplace_back();
-                    boundary& N = f->boundaries.back();
-                    N.splice(N.end(), K, std::next(P), Q.node);
-                    K.erase(P);
-                    K.erase(Q.node);
-                    P = resume;
-                    continue;
-                }
-                if (Q.owner == fit) {
-                    // Handle: two cycles of one facet meet.
-                    f->dots = static_cast<uint16_t>(f->dots + 2);
-                    coefficient *= ratio(-3);
-                } else {
-                    // Merge: the other facet's cycles become f's.
-                    facet* g = *Q.owner;
-                    f->dots = static_cast<uint16_t>(f->dots + g->dots);
-                    f->boundaries.splice(f->boundaries.end(), g->boundaries);
-                    g->heir = f;
-                    facets.erase(Q.owner);
-                    merged.push_back(g);
-                }
-                // Join: K2 from Q to its end, then from its start to Q, goes
-                // before P; P, the emptied K2 and Q are removed.
-                boundary& K2 = *Q.cycle;
-                K.splice(P, K2, Q.node, K2.end());
-                K.splice(P, K2, K2.begin(), K2.end());
-                auto resume = std::next(Q.node);
-                if (resume == P) resume = std::next(P);
-                K.erase(P);
-                f->boundaries.erase(Q.cycle);
-                K.erase(Q.node);
-                P = resume;
-            }
-            // An emptied cycle is removed.
-            if (K.empty())
-                kit = f->boundaries.erase(kit);
-            else
-                ++kit;
+    countedPartnerSearch& counted = countedSearch();
+    if (counted.prepare(facets)) {
+        try {
+            joinAlongWebEdges(facets, coefficient, merged, counted);
+        } catch (...) {
+            counted.clear();
+            throw;
         }
+        counted.clear();
+    } else {
+        joinAlongWebEdges(facets, coefficient, merged, findGluePartner);
     }
 
     // 8. The absorbed seams leave every cycle.
