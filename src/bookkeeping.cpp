@@ -28,12 +28,6 @@ void iPoint::restoreEdges() {
     for (int k = 0; k < 3; ++k) edges[k] = oldEdges[k];
 }
 
-bool iPoint::isTransit() const { return edges[0] != nullptr && edges[2] == nullptr; }
-
-bool iPoint::isIncoming() const { return edges[0] != nullptr && edges[0]->points[1] == this; }
-
-oEdge* iPoint::otherEdge(const oEdge& e) const { return edges[0] == &e ? edges[1] : edges[0]; }
-
 // ---------------------------------------------------------------- edges
 
 oEdge::oEdge() : points{nullptr, nullptr}, idFacet(nullptr), isBelow(false) {

@@ -87,9 +87,9 @@ public:
     iPoint();
     void saveEdges();
     void restoreEdges();
-    bool isTransit() const;
-    bool isIncoming() const;
-    oEdge* otherEdge(const oEdge& e) const;
+    inline bool isTransit() const;
+    inline bool isIncoming() const;
+    inline oEdge* otherEdge(const oEdge& e) const;
     void findGoals(iPoint** goals, std::vector<oEdge*>* paths) const;
 };
 
@@ -320,6 +320,15 @@ void simplifyIt(chainComplex& c, int verbosityLevel, bool markedReduced);
 inline oPoint* point::asOPoint() { return static_cast<oPoint*>(this); }
 inline iPoint* point::asIPoint() { return static_cast<iPoint*>(this); }
 inline oEdge* edge::asOEdge() { return static_cast<oEdge*>(this); }
+
+// Small predicates of inner points, inline for the hot walks over cycles.
+inline bool iPoint::isTransit() const { return edges[0] != nullptr && edges[2] == nullptr; }
+inline bool iPoint::isIncoming() const {
+    return edges[0] != nullptr && edges[0]->points[1] == this;
+}
+inline oEdge* iPoint::otherEdge(const oEdge& e) const {
+    return edges[0] == &e ? edges[1] : edges[0];
+}
 inline iEdge* edge::asIEdge() { return static_cast<iEdge*>(this); }
 
 #endif
