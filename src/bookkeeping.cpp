@@ -139,7 +139,9 @@ void lcfoams::kill() {
 }
 
 void lcfoams::composeLcFoams(foam* f, const web& w1, const web& w2, bool del) {
-    for (foam* a : foams) a->composeFoam(f->copy(false), w1, w2);
+    // f does not change while its copies are made.
+    const int d = foams.empty() ? 0 : f->degree();
+    for (foam* a : foams) a->composeFoam(f->copy(false, d), w1, w2);
     if (del) {
         f->deleteContents();
         delete f;
@@ -147,7 +149,12 @@ void lcfoams::composeLcFoams(foam* f, const web& w1, const web& w2, bool del) {
 }
 
 void lcfoams::glueLcfoams(foam* f, bool dual, bool del) {
-    for (foam* a : foams) a->glueFoam(f->copy(dual));
+    // f does not change while its copies are made; a copy has f's degree.
+    const int d = foams.empty() ? 0 : f->degree();
+    for (foam* a : foams) {
+        const int dA = a->degree();
+        a->glueFoam(f->copy(dual, d), dA, d);
+    }
     if (del) {
         f->deleteContents();
         delete f;

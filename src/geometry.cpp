@@ -10,21 +10,31 @@
 
 // ---------------------------------------------------------------- q-degree
 
+namespace {
+
+// The degree contribution of one cycle node: one for a web edge that starts
+// at a boundary point or a vertex (each strand of the two boundary webs
+// counts once, through its first edge), none for seams and circles.
+inline int startsStrand(const edge* x) {
+    if (x->isInner) return 0;
+    const point* p = static_cast<const oEdge*>(x)->points[0];
+    if (p == nullptr) return 0;
+    return !p->isInner || !static_cast<const iPoint*>(p)->isTransit() ? 1 : 0;
+}
+
+// 2 per dot, 2 per boundary cycle, -4 per facet.
+inline int facetDegree(const facet* f) {
+    return 2 * static_cast<int>(f->dots) + 2 * static_cast<int>(f->boundaries.size()) - 4;
+}
+
+}  // namespace
+
 int foam::degree() const {
     int d = 0;
     for (const facet* f : facets) {
-        // 2 per dot, 2 per boundary cycle, -4 per facet.
-        d += 2 * static_cast<int>(f->dots) + 2 * static_cast<int>(f->boundaries.size()) - 4;
-        // One per web edge that starts at a boundary point or a vertex: each
-        // strand of the two boundary webs counts once, through its first edge.
-        for (const boundary& c : f->boundaries) {
-            for (const edge* x : c) {
-                if (x->isInner) continue;
-                const point* p = static_cast<const oEdge*>(x)->points[0];
-                if (p == nullptr) continue;
-                if (!p->isInner || !static_cast<const iPoint*>(p)->isTransit()) ++d;
-            }
-        }
+        d += facetDegree(f);
+        for (const boundary& c : f->boundaries)
+            for (const edge* x : c) d += startsStrand(x);
     }
     return d;
 }
@@ -43,7 +53,9 @@ foam* foam::dualize() {
 
 // ---------------------------------------------------------------- deep copy
 
-foam* foam::copy(bool dual) {
+foam* foam::copy(bool dual) { return copy(dual, degree()); }
+
+foam* foam::copy(bool dual, int sourceDegree) {
     // 1. Clear the maps from source to copy.
     for (iEdge* s : singulars) s->copyTag = nullptr;
     for (facet* f : facets) f->copyTag = nullptr;
@@ -82,13 +94,19 @@ foam* foam::copy(bool dual) {
         for (int k = 0; k < 3; ++k) t->facets[k] = t->facets[k]->copyTag;
 
     // 7. Seams in the cycles become G's own; web edges have a null copyTag.
-    for (facet* g : G->facets)
+    //    The same walk takes the degree of the copy as it now stands.
+    int copyDegree = 0;
+    for (facet* g : G->facets) {
+        copyDegree += facetDegree(g);
         for (boundary& c : g->boundaries)
-            for (edge*& x : c)
+            for (edge*& x : c) {
                 if (x->copyTag != nullptr) x = x->copyTag;
+                copyDegree += startsStrand(x);
+            }
+    }
 
     // 8. A copy has its source's degree.
-    if (degree() != G->degree()) {
+    if (sourceDegree != copyDegree) {
         std::cerr << "degree error while copying foam.\n";
         G->deleteContents();
         delete G;
@@ -753,7 +771,10 @@ void foam::glueFoam(foam* G) {
     // 1. The degrees before anything changes.
     const int dF = degree();
     const int dG = G->degree();
+    glueFoam(G, dF, dG);
+}
 
+void foam::glueFoam(foam* G, int dF, int dG) {
     // 2. A foam cannot be glued onto itself.
     if (G == this) throw 27;
 
@@ -835,13 +856,20 @@ void foam::glueFoam(foam* G) {
 }
 
 void lcfoams::glueLcfoams(lcfoams* o, bool dual, bool del) {
-    // Each old term times each term of o, in that order.
+    // Each old term times each term of o, in that order. No foam changes
+    // while its copies are made, so each degree is taken once.
     std::list<foam*> old;
     old.swap(foams);
+    std::vector<int> degrees;
+    if (!old.empty())
+        for (const foam* b : o->foams) degrees.push_back(b->degree());
     for (foam* a : old) {
+        const int dA = a->degree();
+        auto db = degrees.begin();
         for (foam* b : o->foams) {
-            foam* p = a->copy(false);
-            p->glueFoam(b->copy(dual));
+            foam* p = a->copy(false, dA);
+            p->glueFoam(b->copy(dual, *db), dA, *db);
+            ++db;
             foams.push_back(p);
         }
         a->deleteContents();

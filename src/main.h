@@ -189,8 +189,14 @@ public:
     int degree() const;
     foam* dualize();
     foam* copy(bool dual);
+    // copy() when the source's degree is already known (computed on this
+    // foam as it is now): only the copy's degree is computed for the check.
+    foam* copy(bool dual, int sourceDegree);
     void composeFoam(foam* G, const web& w1, const web& w2);
     void glueFoam(foam* G);
+    // glueFoam() when both degrees are already known (computed on the two
+    // foams as they are now).
+    void glueFoam(foam* G, int dF, int dG);
     void sort();
     bool isMultipleOf(const foam& g) const;
     bool dualEqualsInverse() const;
