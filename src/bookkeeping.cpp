@@ -126,6 +126,14 @@ lcfoams* lcfoams::copyNoDualAndDeleteZero() {
     return c;
 }
 
+lcfoams* lcfoams::takeAndDeleteZero() {
+    if (foams.empty()) {
+        kill();
+        return nullptr;
+    }
+    return this;
+}
+
 void lcfoams::deleteContents() {
     for (foam* f : foams) {
         f->deleteContents();

@@ -218,6 +218,9 @@ public:
     void changeSign();
     void dualize();
     lcfoams* copyNoDualAndDeleteZero();
+    // The moving counterpart of copyNoDualAndDeleteZero: this combination
+    // itself, or null after freeing it when it is empty.
+    lcfoams* takeAndDeleteZero();
     void deleteContents();
     void kill();
     lcfoams* copy(bool dual) const;

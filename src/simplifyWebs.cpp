@@ -567,8 +567,11 @@ int one::oneSimplify(two* prev, two* next, bool restart, candidateQueue* queue,
     for (unsigned b = 0; b < n; ++b) webs.push_back(newWebs[b]);
 
     // 4. Outgoing map: the old column becomes one column per new web.
+    //    The last new column takes the old column's combinations instead of
+    //    copies; the old column then goes without freeing them.
     if (next != nullptr) {
-        next->copyCols(idx, n, &lcfoams::copyNoDualAndDeleteZero);
+        next->copyCols(idx, n - 1, &lcfoams::copyNoDualAndDeleteZero);
+        next->copyCols(idx, 1, &lcfoams::takeAndDeleteZero);
         for (unsigned b = 0; b < n; ++b) {
             unsigned c = next->colsSize() - n + b;
             auto* col = next->colsSM(c);
@@ -586,12 +589,14 @@ int one::oneSimplify(two* prev, two* next, bool restart, candidateQueue* queue,
                 ++it;
             }
         }
-        next->eraseCol(idx, &lcfoams::kill);
+        next->eraseCol(idx, nullptr);
     }
 
     // 5. Incoming map: the old row becomes one row per new web.
+    //    The last new row takes the old row's combinations, as above.
     if (prev != nullptr) {
-        prev->copyRows(idx, n, &lcfoams::copyNoDualAndDeleteZero);
+        prev->copyRows(idx, n - 1, &lcfoams::copyNoDualAndDeleteZero);
+        prev->copyRows(idx, 1, &lcfoams::takeAndDeleteZero);
         for (unsigned b = 0; b < n; ++b) {
             unsigned r = prev->rowsSize() - n + b;
             auto* row = prev->rowsSM(r);
@@ -610,7 +615,7 @@ int one::oneSimplify(two* prev, two* next, bool restart, candidateQueue* queue,
                 ++it;
             }
         }
-        prev->eraseRow(idx, &lcfoams::kill);
+        prev->eraseRow(idx, nullptr);
     }
 
     // 6. The foams of the removal have served.
