@@ -863,17 +863,19 @@ void lcfoams::glueLcfoams(lcfoams* o, bool dual, bool del) {
     std::vector<int> degrees;
     if (!old.empty())
         for (const foam* b : o->foams) degrees.push_back(b->degree());
+    // The product with the last term of o is made on the old term itself.
     for (foam* a : old) {
         const int dA = a->degree();
         auto db = degrees.begin();
-        for (foam* b : o->foams) {
-            foam* p = a->copy(false, dA);
-            p->glueFoam(b->copy(dual, *db), dA, *db);
-            ++db;
+        for (auto bt = o->foams.begin(); bt != o->foams.end(); ++bt, ++db) {
+            foam* p = std::next(bt) == o->foams.end() ? a : a->copy(false, dA);
+            p->glueFoam((*bt)->copy(dual, *db), dA, *db);
             foams.push_back(p);
         }
-        a->deleteContents();
-        delete a;
+        if (o->foams.empty()) {
+            a->deleteContents();
+            delete a;
+        }
     }
     if (del) o->kill();
 }
