@@ -159,10 +159,7 @@ void lcfoams::composeLcFoams(foam* f, const web& w1, const web& w2, bool del) {
 void lcfoams::glueLcfoams(foam* f, bool dual, bool del) {
     // f does not change while its copies are made; a copy has f's degree.
     const int d = foams.empty() ? 0 : f->degree();
-    for (foam* a : foams) {
-        const int dA = a->degree();
-        a->glueFoam(f->copy(dual, d), dA, d);
-    }
+    for (foam* a : foams) a->glueFoam(f->copy(dual, d));
     if (del) {
         f->deleteContents();
         delete f;

@@ -603,17 +603,21 @@ public:
     // Counts the occurrences; false (and no marks left) when an edge occurs
     // more than twice or a copyTag was in use: then only the linear search
     // applies.
-    bool prepare(std::list<facet*>& facets) {
+    // The same walk sums the degree of the facets into degree.
+    bool prepare(std::list<facet*>& facets, int& degree) {
         size_t nodes = 0;
         for (facet* f : facets)
             for (const boundary& c : f->boundaries) nodes += c.size();
         records_.clear();
         records_.reserve(nodes);
         bool usable = true;
+        degree = 0;
         for (facet* f : facets) {
+            degree += facetDegree(f);
             for (boundary& c : f->boundaries) {
                 for (edge* x : c) {
                     if (x->isInner) continue;
+                    degree += startsStrand(x);
                     if (x->copyTag == nullptr) {
                         records_.push_back(edgeOccurrences{x, {f, nullptr}, 1});
                         x->copyTag = reinterpret_cast<edge*>(&records_.back());
@@ -768,13 +772,10 @@ countedPartnerSearch& countedSearch() {
 }  // namespace
 
 void foam::glueFoam(foam* G) {
-    // 1. The degrees before anything changes.
-    const int dF = degree();
-    const int dG = G->degree();
-    glueFoam(G, dF, dG);
-}
-
-void foam::glueFoam(foam* G, int dF, int dG) {
+    // 1. The degrees before anything changes: degrees add up over facets and
+    //    joining seams leaves the facets alone, so the degree of both foams
+    //    together is taken over the facets of both once they are in one
+    //    list, in the walk that prepares step 7.
     // 2. A foam cannot be glued onto itself.
     if (G == this) throw 27;
 
@@ -821,7 +822,8 @@ void foam::glueFoam(foam* G, int dF, int dG) {
     //    counted search when it applies, else the linear one.
     std::vector<facet*> merged;
     countedPartnerSearch& counted = countedSearch();
-    if (counted.prepare(facets)) {
+    int expected = 0;
+    if (counted.prepare(facets, expected)) {
         try {
             joinAlongWebEdges(facets, coefficient, merged, counted);
         } catch (...) {
@@ -833,9 +835,21 @@ void foam::glueFoam(foam* G, int dF, int dG) {
         joinAlongWebEdges(facets, coefficient, merged, findGluePartner);
     }
 
-    // 8. The absorbed seams leave every cycle.
-    for (facet* f : facets)
-        for (boundary& c : f->boundaries) c.remove_if([](const edge* x) { return x->toBeDeleted; });
+    // 8. The absorbed seams leave every cycle; the same walk takes the degree
+    //    of the glued foam (step 9 does not change it).
+    int d = 0;
+    for (facet* f : facets) {
+        d += facetDegree(f);
+        for (boundary& c : f->boundaries)
+            for (auto n = c.begin(); n != c.end();) {
+                if ((*n)->toBeDeleted) {
+                    n = c.erase(n);
+                } else {
+                    d += startsStrand(*n);
+                    ++n;
+                }
+            }
+    }
 
     // 9. Seams name the facets that absorbed theirs.
     for (iEdge* s : singulars)
@@ -843,11 +857,10 @@ void foam::glueFoam(foam* G, int dF, int dG) {
             while (s->facets[k]->heir != nullptr) s->facets[k] = s->facets[k]->heir;
 
     // 10. Gluing adds the degrees.
-    const int d = degree();
-    const bool degreeOk = d == dF + dG;
+    const bool degreeOk = d == expected;
     if (!degreeOk)
-        std::cerr << "Degree error while gluing: degree should be " << dF + dG << ", but is " << d
-                  << "\n";
+        std::cerr << "Degree error while gluing: degree should be " << expected << ", but is "
+                  << d << "\n";
 
     // 11. Delete the absorbed seams and the merged facets.
     for (iEdge* t : absorbed) delete t;
@@ -865,11 +878,11 @@ void lcfoams::glueLcfoams(lcfoams* o, bool dual, bool del) {
         for (const foam* b : o->foams) degrees.push_back(b->degree());
     // The product with the last term of o is made on the old term itself.
     for (foam* a : old) {
-        const int dA = a->degree();
+        const int dA = o->foams.size() > 1 ? a->degree() : 0;
         auto db = degrees.begin();
         for (auto bt = o->foams.begin(); bt != o->foams.end(); ++bt, ++db) {
             foam* p = std::next(bt) == o->foams.end() ? a : a->copy(false, dA);
-            p->glueFoam((*bt)->copy(dual, *db), dA, *db);
+            p->glueFoam((*bt)->copy(dual, *db));
             foams.push_back(p);
         }
         if (o->foams.empty()) {

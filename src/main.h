@@ -194,9 +194,6 @@ public:
     foam* copy(bool dual, int sourceDegree);
     void composeFoam(foam* G, const web& w1, const web& w2);
     void glueFoam(foam* G);
-    // glueFoam() when both degrees are already known (computed on the two
-    // foams as they are now).
-    void glueFoam(foam* G, int dF, int dG);
     void sort();
     bool isMultipleOf(const foam& g) const;
     bool dualEqualsInverse() const;
