@@ -88,7 +88,8 @@ void facet::sortOneBoundary(boundary& cycle) {
     //    point whose slot 0 holds the edge of the next node (no wrap-around).
     for (auto n = cycle.begin(); n != cycle.end(); ++n) {
         edge* x = *n;
-        if (x->isInner || !objectBefore(x, *choice)) continue;
+        // The address test first: it needs no load of the element.
+        if (!objectBefore(x, *choice) || x->isInner) continue;
         const oEdge* e = static_cast<const oEdge*>(x);
         const point* start = e->points[0];
         bool qualifies = false;
