@@ -1,6 +1,8 @@
 // Constructors, small predicates, deletion and the small operations of the
 // web and foam classes, and the bookkeeping of spaces, maps and the complex.
 
+#include <iterator>
+
 #include "main.h"
 
 // ---------------------------------------------------------------- points
@@ -109,8 +111,7 @@ bool lcfoams::isZero() const {
 }
 
 void lcfoams::changeSign() {
-    ratio minusOne(-1);
-    for (foam* f : foams) f->coefficient *= minusOne;
+    for (foam* f : foams) f->coefficient.negate();
 }
 
 void lcfoams::dualize() {
@@ -147,9 +148,17 @@ void lcfoams::kill() {
 }
 
 void lcfoams::composeLcFoams(foam* f, const web& w1, const web& w2, bool del) {
-    // f does not change while its copies are made.
-    const int d = foams.empty() ? 0 : f->degree();
-    for (foam* a : foams) a->composeFoam(f->copy(false, d), w1, w2);
+    // f does not change while its copies are made. When f is to go, the
+    // last term takes f itself instead of a copy.
+    const int d = foams.size() > (del ? 1u : 0u) ? f->degree() : 0;
+    for (auto it = foams.begin(); it != foams.end(); ++it) {
+        const bool last = std::next(it) == foams.end();
+        if (del && last) {
+            (*it)->composeFoam(f, w1, w2);
+            return;
+        }
+        (*it)->composeFoam(f->copy(false, d), w1, w2);
+    }
     if (del) {
         f->deleteContents();
         delete f;

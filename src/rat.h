@@ -95,6 +95,14 @@ public:
         return *this;
     }
 
+    // Multiplies by -1 in place.
+    void negate() {
+        if (useRationals)
+            mpq_neg(static_cast<mpq_ptr>(val), static_cast<mpq_srcptr>(val));
+        else
+            mpz_neg(static_cast<mpz_ptr>(val), static_cast<mpz_srcptr>(val));
+    }
+
     // Over the integers only +1 and -1 are ever inverted, and they are their
     // own inverses, so integer mode leaves the value alone.
     void inv() {
