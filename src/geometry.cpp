@@ -771,13 +771,26 @@ countedPartnerSearch& countedSearch() {
 
 }  // namespace
 
-void foam::glueFoam(foam* G) {
+namespace {
+void glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track);
+}  // namespace
+
+void foam::glueFoam(foam* G) { glueFoamTracking(this, G, nullptr); }
+
+void foam::glueFoam(foam* G, std::vector<facet*>& track) { glueFoamTracking(this, G, &track); }
+
+namespace {
+
+void glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track) {
+    std::list<facet*>& facets = F->facets;
+    std::list<iEdge*>& singulars = F->singulars;
+    ratio& coefficient = F->coefficient;
     // 1. The degrees before anything changes: degrees add up over facets and
     //    joining seams leaves the facets alone, so the degree of both foams
     //    together is taken over the facets of both once they are in one
     //    list, in the walk that prepares step 7.
     // 2. A foam cannot be glued onto itself.
-    if (G == this) throw 27;
+    if (G == F) throw 27;
 
     // 3. The coefficients multiply.
     coefficient *= G->coefficient;
@@ -862,11 +875,18 @@ void foam::glueFoam(foam* G) {
         std::cerr << "Degree error while gluing: degree should be " << expected << ", but is "
                   << d << "\n";
 
+    // The followed facets, before the merged ones go.
+    if (track != nullptr)
+        for (facet*& h : *track)
+            while (h->heir != nullptr) h = h->heir;
+
     // 11. Delete the absorbed seams and the merged facets.
     for (iEdge* t : absorbed) delete t;
     for (facet* g : merged) delete g;
     if (!degreeOk) throw 28;
 }
+
+}  // namespace
 
 void lcfoams::glueLcfoams(lcfoams* o, bool dual, bool del) {
     // Each old term times each term of o, in that order. No foam changes

@@ -194,6 +194,9 @@ public:
     foam* copy(bool dual, int sourceDegree);
     void composeFoam(foam* G, const web& w1, const web& w2);
     void glueFoam(foam* G);
+    // glueFoam() that also follows facets of G: on return each facet in
+    // track is replaced by the facet of the glued foam that holds it.
+    void glueFoam(foam* G, std::vector<facet*>& track);
     void sort();
     bool isMultipleOf(const foam& g) const;
     bool dualEqualsInverse() const;
@@ -231,6 +234,12 @@ public:
 bool compareBoundaries(const boundary& a, const boundary& b);
 bool compareFacets(const facet* f, const facet* g);
 bool areBoundariesEqual(const boundary& a, const boundary& b);
+
+// Web simplification makes the products of a map entry with the foams of all
+// new webs of a circle or a digon from the products with the first new web's
+// foams (simplifyWebs.cpp). False makes every product by gluing; tests
+// compare the two and restore true.
+inline bool deriveSimplificationProducts = true;
 
 // The torsion of one prime power mod: dim counts the summands Z/mod by
 // bidegree, one row per space.
