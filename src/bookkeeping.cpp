@@ -1,6 +1,8 @@
 // Constructors, small predicates, deletion and the small operations of the
 // web and foam classes, and the bookkeeping of spaces, maps and the complex.
 
+#include <iterator>
+
 #include "main.h"
 
 // ---------------------------------------------------------------- points
@@ -27,12 +29,6 @@ void iPoint::saveEdges() {
 void iPoint::restoreEdges() {
     for (int k = 0; k < 3; ++k) edges[k] = oldEdges[k];
 }
-
-bool iPoint::isTransit() const { return edges[0] != nullptr && edges[2] == nullptr; }
-
-bool iPoint::isIncoming() const { return edges[0] != nullptr && edges[0]->points[1] == this; }
-
-oEdge* iPoint::otherEdge(const oEdge& e) const { return edges[0] == &e ? edges[1] : edges[0]; }
 
 // ---------------------------------------------------------------- edges
 
@@ -115,8 +111,7 @@ bool lcfoams::isZero() const {
 }
 
 void lcfoams::changeSign() {
-    ratio minusOne(-1);
-    for (foam* f : foams) f->coefficient *= minusOne;
+    for (foam* f : foams) f->coefficient.negate();
 }
 
 void lcfoams::dualize() {
@@ -132,6 +127,14 @@ lcfoams* lcfoams::copyNoDualAndDeleteZero() {
     return c;
 }
 
+lcfoams* lcfoams::takeAndDeleteZero() {
+    if (foams.empty()) {
+        kill();
+        return nullptr;
+    }
+    return this;
+}
+
 void lcfoams::deleteContents() {
     for (foam* f : foams) {
         f->deleteContents();
@@ -145,7 +148,17 @@ void lcfoams::kill() {
 }
 
 void lcfoams::composeLcFoams(foam* f, const web& w1, const web& w2, bool del) {
-    for (foam* a : foams) a->composeFoam(f->copy(false), w1, w2);
+    // f does not change while its copies are made. When f is to go, the
+    // last term takes f itself instead of a copy.
+    const int d = foams.size() > (del ? 1u : 0u) ? f->degree() : 0;
+    for (auto it = foams.begin(); it != foams.end(); ++it) {
+        const bool last = std::next(it) == foams.end();
+        if (del && last) {
+            (*it)->composeFoam(f, w1, w2);
+            return;
+        }
+        (*it)->composeFoam(f->copy(false, d), w1, w2);
+    }
     if (del) {
         f->deleteContents();
         delete f;
@@ -153,7 +166,9 @@ void lcfoams::composeLcFoams(foam* f, const web& w1, const web& w2, bool del) {
 }
 
 void lcfoams::glueLcfoams(foam* f, bool dual, bool del) {
-    for (foam* a : foams) a->glueFoam(f->copy(dual));
+    // f does not change while its copies are made; a copy has f's degree.
+    const int d = foams.empty() ? 0 : f->degree();
+    for (foam* a : foams) a->glueFoam(f->copy(dual, d));
     if (del) {
         f->deleteContents();
         delete f;

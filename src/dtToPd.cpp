@@ -10,6 +10,7 @@
 // made, second not yet), in their order along the boundary of the current
 // region, with a cursor at the place where the walk stands.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>

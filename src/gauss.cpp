@@ -1,5 +1,7 @@
 // The isomorphism test of foam combinations, and Gaussian elimination.
 
+#include <vector>
+
 #include "main.h"
 
 // ---------------------------------------------------------------- isomorphism test
@@ -93,17 +95,41 @@ bool chainComplex::gauss(unsigned i, unsigned r, unsigned c, candidateQueue* que
     P->coefficient.inv();
 
     // 6. The corrections, for each entry (r2, c) of column c and (r, c2) of
-    //    row r besides the pivot. Neither list changes during the walk.
-    for (const SparseEntry<lcfoams>& down : *M->colsSM(c)) {
+    //    row r besides the pivot. Neither list changes during the walk, nor
+    //    does any value in them (the entries changed are off row r and
+    //    column c).
+    const std::list<SparseEntry<lcfoams>>& column = *M->colsSM(c);
+    const std::list<SparseEntry<lcfoams>>& row = *M->rowsSM(r);
+    const SparseEntry<lcfoams>* lastDown = nullptr;
+    for (const SparseEntry<lcfoams>& down : column)
+        if (down.index != r) lastDown = &down;
+    // Steps 6.1 and 6.2 do not depend on r2: they are done once per entry of
+    // row r, and each correction starts from a copy of that result (the one
+    // for the last r2 from the result itself).
+    std::vector<lcfoams*> overPivot;
+    if (lastDown != nullptr) {
+        for (const SparseEntry<lcfoams>& across : row) {
+            if (across.index == c) {
+                overPivot.push_back(nullptr);
+                continue;
+            }
+            // 6.1 A copy of M[r, c2], from web c2 to web r.
+            lcfoams* y = across.value->copy(false);
+            // 6.2 Then the inverse, to web c (each term glues its own copy).
+            y->glueLcfoams(P, false, false);
+            overPivot.push_back(y);
+        }
+    }
+    for (const SparseEntry<lcfoams>& down : column) {
         unsigned r2 = down.index;
         if (r2 == r) continue;
-        for (const SparseEntry<lcfoams>& across : *M->rowsSM(r)) {
+        auto y = overPivot.begin();
+        for (const SparseEntry<lcfoams>& across : row) {
             unsigned c2 = across.index;
+            lcfoams* over = *y++;
             if (c2 == c) continue;
-            // 6.1 A copy of M[r, c2], from web c2 to web r.
-            lcfoams* x = across.value->copy(false);
-            // 6.2 Then the inverse, to web c (each term glues its own copy).
-            x->glueLcfoams(P, false, false);
+            // 6.1-6.2 M[r, c2] then the inverse, from web c2 to web c.
+            lcfoams* x = &down == lastDown ? over : over->copy(false);
             // 6.3 Then M[r2, c], to web r2 (each product from its own copies).
             x->glueLcfoams(down.value, false, false);
             // 6.4 Subtracted.

@@ -2,27 +2,39 @@
 // horizontal composition and vertical gluing of foams; composing the complex
 // with new webs.
 
+#include <cstdint>
 #include <iostream>
+#include <vector>
 
 #include "main.h"
 
 // ---------------------------------------------------------------- q-degree
 
+namespace {
+
+// The degree contribution of one cycle node: one for a web edge that starts
+// at a boundary point or a vertex (each strand of the two boundary webs
+// counts once, through its first edge), none for seams and circles.
+inline int startsStrand(const edge* x) {
+    if (x->isInner) return 0;
+    const point* p = static_cast<const oEdge*>(x)->points[0];
+    if (p == nullptr) return 0;
+    return !p->isInner || !static_cast<const iPoint*>(p)->isTransit() ? 1 : 0;
+}
+
+// 2 per dot, 2 per boundary cycle, -4 per facet.
+inline int facetDegree(const facet* f) {
+    return 2 * static_cast<int>(f->dots) + 2 * static_cast<int>(f->boundaries.size()) - 4;
+}
+
+}  // namespace
+
 int foam::degree() const {
     int d = 0;
     for (const facet* f : facets) {
-        // 2 per dot, 2 per boundary cycle, -4 per facet.
-        d += 2 * static_cast<int>(f->dots) + 2 * static_cast<int>(f->boundaries.size()) - 4;
-        // One per web edge that starts at a boundary point or a vertex: each
-        // strand of the two boundary webs counts once, through its first edge.
-        for (const boundary& c : f->boundaries) {
-            for (const edge* x : c) {
-                if (x->isInner) continue;
-                const point* p = static_cast<const oEdge*>(x)->points[0];
-                if (p == nullptr) continue;
-                if (!p->isInner || !static_cast<const iPoint*>(p)->isTransit()) ++d;
-            }
-        }
+        d += facetDegree(f);
+        for (const boundary& c : f->boundaries)
+            for (const edge* x : c) d += startsStrand(x);
     }
     return d;
 }
@@ -41,7 +53,9 @@ foam* foam::dualize() {
 
 // ---------------------------------------------------------------- deep copy
 
-foam* foam::copy(bool dual) {
+foam* foam::copy(bool dual) { return copy(dual, degree()); }
+
+foam* foam::copy(bool dual, int sourceDegree) {
     // 1. Clear the maps from source to copy.
     for (iEdge* s : singulars) s->copyTag = nullptr;
     for (facet* f : facets) f->copyTag = nullptr;
@@ -80,13 +94,19 @@ foam* foam::copy(bool dual) {
         for (int k = 0; k < 3; ++k) t->facets[k] = t->facets[k]->copyTag;
 
     // 7. Seams in the cycles become G's own; web edges have a null copyTag.
-    for (facet* g : G->facets)
+    //    The same walk takes the degree of the copy as it now stands.
+    int copyDegree = 0;
+    for (facet* g : G->facets) {
+        copyDegree += facetDegree(g);
         for (boundary& c : g->boundaries)
-            for (edge*& x : c)
+            for (edge*& x : c) {
                 if (x->copyTag != nullptr) x = x->copyTag;
+                copyDegree += startsStrand(x);
+            }
+    }
 
     // 8. A copy has its source's degree.
-    if (degree() != G->degree()) {
+    if (sourceDegree != copyDegree) {
         std::cerr << "degree error while copying foam.\n";
         G->deleteContents();
         delete G;
@@ -526,10 +546,13 @@ struct gluePartner {
     boundary::iterator node;              // the node
 };
 
+typedef std::list<facet*>::iterator glueFacetIt;
+typedef std::list<boundary>::iterator glueCycleIt;
+
 // Searches the nodes after P in K, then the cycles after K in f, then the
 // cycles of the facets after f, for the first other node holding P's edge.
-bool findGluePartner(std::list<facet*>& facets, std::list<facet*>::iterator fit,
-                     std::list<boundary>::iterator kit, boundary::iterator P, gluePartner& found) {
+bool findGluePartner(std::list<facet*>& facets, glueFacetIt fit, glueCycleIt kit,
+                     boundary::iterator P, gluePartner& found) {
     const edge* e = *P;
     for (auto n = std::next(P); n != kit->end(); ++n)
         if (*n == e) {
@@ -548,57 +571,136 @@ bool findGluePartner(std::list<facet*>& facets, std::list<facet*>::iterator fit,
     return false;
 }
 
-}  // namespace
+// The first node holding e among the cycles [c, stop) of the facet at g.
+bool findInCycles(glueFacetIt g, glueCycleIt c, const edge* e, gluePartner& found) {
+    for (; c != (*g)->boundaries.end(); ++c)
+        for (auto n = c->begin(); n != c->end(); ++n)
+            if (*n == e) {
+                found = {g, c, n};
+                return true;
+            }
+    return false;
+}
 
-void foam::glueFoam(foam* G) {
-    // 1. The degrees before anything changes.
-    const int dF = degree();
-    const int dG = G->degree();
+// Where the occurrences of one web edge in the cycles of the two foams are:
+// how many there are and the facets that held the first two before any join.
+struct edgeOccurrences {
+    edge* e;
+    facet* at[2];
+    unsigned count;
+};
 
-    // 2. A foam cannot be glued onto itself.
-    if (G == this) throw 27;
-
-    // 3. The coefficients multiply.
-    coefficient *= G->coefficient;
-
-    // 4. G's seams go in front of F's.
-    singulars.splice(singulars.begin(), G->singulars);
-
-    // 5. Join seams that meet at a vertex of the shared web; the first seam of
-    //    a chain survives, the others are marked and leave the list.
-    std::vector<iEdge*> absorbed;
-    for (auto it = singulars.begin(); it != singulars.end(); ++it) {
-        iEdge* s = *it;
-        if (s->isCircle()) continue;
-        bool changed = true;
-        while (changed) {
-            changed = false;
-            for (int j = 0; j < 2 && !s->isCircle(); ++j) {
-                iPoint* v = s->points[j];
-                auto jt = it;
-                while (jt != singulars.end() && ((*jt)->isCircle() || (*jt)->points[1 - j] != v))
-                    ++jt;
-                if (jt == singulars.end()) continue;
-                iEdge* t = *jt;
-                changed = true;
-                if (t == s) {
-                    s->points[0] = s->points[1] = nullptr;
-                    continue;
+// The partner search with the occurrences counted beforehand. A web edge
+// occurs at most twice (once per foam), and every node not yet scanned lies
+// in the forward region of the linear search. So an edge seen once has no
+// partner, and the partner of an edge seen twice is its other occurrence,
+// found in the facet that now holds the facet it started in. Only a part of
+// the forward region is searched for it; should it not be there, the linear
+// search decides, so the answer is always the linear search's. While it runs,
+// the copyTag of every web edge of the cycles points at its record.
+class countedPartnerSearch {
+public:
+    // Counts the occurrences; false (and no marks left) when an edge occurs
+    // more than twice or a copyTag was in use: then only the linear search
+    // applies.
+    // The same walk sums the degree of the facets into degree.
+    bool prepare(std::list<facet*>& facets, int& degree) {
+        size_t nodes = 0;
+        for (facet* f : facets)
+            for (const boundary& c : f->boundaries) nodes += c.size();
+        records_.clear();
+        records_.reserve(nodes);
+        bool usable = true;
+        degree = 0;
+        for (facet* f : facets) {
+            degree += facetDegree(f);
+            for (boundary& c : f->boundaries) {
+                for (edge* x : c) {
+                    if (x->isInner) continue;
+                    degree += startsStrand(x);
+                    if (x->copyTag == nullptr) {
+                        records_.push_back(edgeOccurrences{x, {f, nullptr}, 1});
+                        x->copyTag = reinterpret_cast<edge*>(&records_.back());
+                        continue;
+                    }
+                    edgeOccurrences* r = recordOf(x);
+                    if (r == nullptr) {
+                        usable = false;
+                        continue;
+                    }
+                    if (r->count == 1) r->at[1] = f;
+                    if (++r->count > 2) usable = false;
                 }
-                s->points[j] = t->points[j];
-                t->toBeDeleted = true;
-                absorbed.push_back(t);
-                singulars.erase(jt);
             }
         }
+        if (!usable) clear();
+        return usable;
     }
 
-    // 6. G's facets go in front of F's; G is empty now.
-    facets.splice(facets.begin(), G->facets);
-    delete G;
+    // Clears every mark.
+    void clear() {
+        for (edgeOccurrences& r : records_) r.e->copyTag = nullptr;
+        records_.clear();
+    }
 
-    // 7. Join the facets along every web edge that occurs twice.
-    std::vector<facet*> merged;
+    bool operator()(std::list<facet*>& facets, glueFacetIt fit, glueCycleIt kit,
+                    boundary::iterator P, gluePartner& found) {
+        edgeOccurrences* r = reinterpret_cast<edgeOccurrences*>((*P)->copyTag);
+        // An edge seen once has no other node.
+        if (r->count != 2) return false;
+        facet* f = *fit;
+        facet* a = owner(r->at[0]);
+        facet* b = owner(r->at[1]);
+        const edge* e = *P;
+        bool hit = false;
+        if (a == f && b == f) {
+            // Both in f: the rest of K, then the later cycles of f.
+            for (auto n = std::next(P); n != kit->end(); ++n)
+                if (*n == e) {
+                    found = {fit, kit, n};
+                    hit = true;
+                    break;
+                }
+            if (!hit) hit = findInCycles(fit, std::next(kit), e, found);
+        } else if (a == f || b == f) {
+            // In a later facet.
+            facet* g = a == f ? b : a;
+            for (auto git = std::next(fit); git != facets.end(); ++git)
+                if (*git == g) {
+                    hit = findInCycles(git, g->boundaries.begin(), e, found);
+                    break;
+                }
+        }
+        if (!hit) hit = findGluePartner(facets, fit, kit, P, found);
+        // A found pair leaves the cycles.
+        if (hit) r->count = 0;
+        return hit;
+    }
+
+private:
+    std::vector<edgeOccurrences> records_;
+
+    // The record that x's copyTag points at, null for any other value.
+    edgeOccurrences* recordOf(const edge* x) const {
+        const uintptr_t t = reinterpret_cast<uintptr_t>(x->copyTag);
+        const uintptr_t lo = reinterpret_cast<uintptr_t>(records_.data());
+        const uintptr_t hi = reinterpret_cast<uintptr_t>(records_.data() + records_.size());
+        if (t < lo || t >= hi || (t - lo) % sizeof(edgeOccurrences) != 0) return nullptr;
+        return reinterpret_cast<edgeOccurrences*>(x->copyTag);
+    }
+
+    // The facet that now holds the facet h: merged facets name their heir.
+    static facet* owner(facet* h) {
+        while (h->heir != nullptr) h = h->heir;
+        return h;
+    }
+};
+
+// Step 7 of vertical gluing with a given partner search: the facets are
+// joined along every web edge that occurs twice.
+template <class Search>
+void joinAlongWebEdges(std::list<facet*>& facets, ratio& coefficient,
+                       std::vector<facet*>& merged, Search& search) {
     for (auto fit = facets.begin(); fit != facets.end(); ++fit) {
         facet* f = *fit;
         for (auto kit = f->boundaries.begin(); kit != f->boundaries.end();) {
@@ -612,7 +714,7 @@ void foam::glueFoam(foam* G) {
                 }
                 // The other occurrence of this web edge, if any.
                 gluePartner Q;
-                if (!findGluePartner(facets, fit, kit, P, Q)) {
+                if (!search(facets, fit, kit, P, Q)) {
                     ++P;
                     continue;
                 }
@@ -659,10 +761,108 @@ void foam::glueFoam(foam* G) {
                 ++kit;
         }
     }
+}
 
-    // 8. The absorbed seams leave every cycle.
-    for (facet* f : facets)
-        for (boundary& c : f->boundaries) c.remove_if([](const edge* x) { return x->toBeDeleted; });
+// One search object for the process: its record table keeps its capacity.
+countedPartnerSearch& countedSearch() {
+    static countedPartnerSearch s;
+    return s;
+}
+
+}  // namespace
+
+namespace {
+void glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track);
+}  // namespace
+
+void foam::glueFoam(foam* G) { glueFoamTracking(this, G, nullptr); }
+
+void foam::glueFoam(foam* G, std::vector<facet*>& track) { glueFoamTracking(this, G, &track); }
+
+namespace {
+
+void glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track) {
+    std::list<facet*>& facets = F->facets;
+    std::list<iEdge*>& singulars = F->singulars;
+    ratio& coefficient = F->coefficient;
+    // 1. The degrees before anything changes: degrees add up over facets and
+    //    joining seams leaves the facets alone, so the degree of both foams
+    //    together is taken over the facets of both once they are in one
+    //    list, in the walk that prepares step 7.
+    // 2. A foam cannot be glued onto itself.
+    if (G == F) throw 27;
+
+    // 3. The coefficients multiply.
+    coefficient *= G->coefficient;
+
+    // 4. G's seams go in front of F's.
+    singulars.splice(singulars.begin(), G->singulars);
+
+    // 5. Join seams that meet at a vertex of the shared web; the first seam of
+    //    a chain survives, the others are marked and leave the list.
+    std::vector<iEdge*> absorbed;
+    for (auto it = singulars.begin(); it != singulars.end(); ++it) {
+        iEdge* s = *it;
+        if (s->isCircle()) continue;
+        bool changed = true;
+        while (changed) {
+            changed = false;
+            for (int j = 0; j < 2 && !s->isCircle(); ++j) {
+                iPoint* v = s->points[j];
+                auto jt = it;
+                while (jt != singulars.end() && ((*jt)->isCircle() || (*jt)->points[1 - j] != v))
+                    ++jt;
+                if (jt == singulars.end()) continue;
+                iEdge* t = *jt;
+                changed = true;
+                if (t == s) {
+                    s->points[0] = s->points[1] = nullptr;
+                    continue;
+                }
+                s->points[j] = t->points[j];
+                t->toBeDeleted = true;
+                absorbed.push_back(t);
+                singulars.erase(jt);
+            }
+        }
+    }
+
+    // 6. G's facets go in front of F's; G is empty now.
+    facets.splice(facets.begin(), G->facets);
+    delete G;
+
+    // 7. Join the facets along every web edge that occurs twice; the
+    //    counted search when it applies, else the linear one.
+    std::vector<facet*> merged;
+    countedPartnerSearch& counted = countedSearch();
+    int expected = 0;
+    if (counted.prepare(facets, expected)) {
+        try {
+            joinAlongWebEdges(facets, coefficient, merged, counted);
+        } catch (...) {
+            counted.clear();
+            throw;
+        }
+        counted.clear();
+    } else {
+        joinAlongWebEdges(facets, coefficient, merged, findGluePartner);
+    }
+
+    // 8. The absorbed seams leave every cycle; the same walk takes the degree
+    //    of the glued foam (step 9 does not change it).
+    int d = 0;
+    for (facet* f : facets) {
+        d += facetDegree(f);
+        for (boundary& c : f->boundaries)
+            for (auto n = c.begin(); n != c.end();) {
+                if ((*n)->toBeDeleted) {
+                    n = c.erase(n);
+                } else {
+                    d += startsStrand(*n);
+                    ++n;
+                }
+            }
+    }
 
     // 9. Seams name the facets that absorbed theirs.
     for (iEdge* s : singulars)
@@ -670,11 +870,15 @@ void foam::glueFoam(foam* G) {
             while (s->facets[k]->heir != nullptr) s->facets[k] = s->facets[k]->heir;
 
     // 10. Gluing adds the degrees.
-    const int d = degree();
-    const bool degreeOk = d == dF + dG;
+    const bool degreeOk = d == expected;
     if (!degreeOk)
-        std::cerr << "Degree error while gluing: degree should be " << dF + dG << ", but is " << d
-                  << "\n";
+        std::cerr << "Degree error while gluing: degree should be " << expected << ", but is "
+                  << d << "\n";
+
+    // The followed facets, before the merged ones go.
+    if (track != nullptr)
+        for (facet*& h : *track)
+            while (h->heir != nullptr) h = h->heir;
 
     // 11. Delete the absorbed seams and the merged facets.
     for (iEdge* t : absorbed) delete t;
@@ -682,18 +886,29 @@ void foam::glueFoam(foam* G) {
     if (!degreeOk) throw 28;
 }
 
+}  // namespace
+
 void lcfoams::glueLcfoams(lcfoams* o, bool dual, bool del) {
-    // Each old term times each term of o, in that order.
+    // Each old term times each term of o, in that order. No foam changes
+    // while its copies are made, so each degree is taken once.
     std::list<foam*> old;
     old.swap(foams);
+    std::vector<int> degrees;
+    if (!old.empty())
+        for (const foam* b : o->foams) degrees.push_back(b->degree());
+    // The product with the last term of o is made on the old term itself.
     for (foam* a : old) {
-        for (foam* b : o->foams) {
-            foam* p = a->copy(false);
-            p->glueFoam(b->copy(dual));
+        const int dA = o->foams.size() > 1 ? a->degree() : 0;
+        auto db = degrees.begin();
+        for (auto bt = o->foams.begin(); bt != o->foams.end(); ++bt, ++db) {
+            foam* p = std::next(bt) == o->foams.end() ? a : a->copy(false, dA);
+            p->glueFoam((*bt)->copy(dual, *db));
             foams.push_back(p);
         }
-        a->deleteContents();
-        delete a;
+        if (o->foams.empty()) {
+            a->deleteContents();
+            delete a;
+        }
     }
     if (del) o->kill();
 }

@@ -87,9 +87,9 @@ public:
     iPoint();
     void saveEdges();
     void restoreEdges();
-    bool isTransit() const;
-    bool isIncoming() const;
-    oEdge* otherEdge(const oEdge& e) const;
+    inline bool isTransit() const;
+    inline bool isIncoming() const;
+    inline oEdge* otherEdge(const oEdge& e) const;
     void findGoals(iPoint** goals, std::vector<oEdge*>* paths) const;
 };
 
@@ -189,8 +189,14 @@ public:
     int degree() const;
     foam* dualize();
     foam* copy(bool dual);
+    // copy() when the source's degree is already known (computed on this
+    // foam as it is now): only the copy's degree is computed for the check.
+    foam* copy(bool dual, int sourceDegree);
     void composeFoam(foam* G, const web& w1, const web& w2);
     void glueFoam(foam* G);
+    // glueFoam() that also follows facets of G: on return each facet in
+    // track is replaced by the facet of the glued foam that holds it.
+    void glueFoam(foam* G, std::vector<facet*>& track);
     void sort();
     bool isMultipleOf(const foam& g) const;
     bool dualEqualsInverse() const;
@@ -212,6 +218,9 @@ public:
     void changeSign();
     void dualize();
     lcfoams* copyNoDualAndDeleteZero();
+    // The moving counterpart of copyNoDualAndDeleteZero: this combination
+    // itself, or null after freeing it when it is empty.
+    lcfoams* takeAndDeleteZero();
     void deleteContents();
     void kill();
     lcfoams* copy(bool dual) const;
@@ -225,6 +234,12 @@ public:
 bool compareBoundaries(const boundary& a, const boundary& b);
 bool compareFacets(const facet* f, const facet* g);
 bool areBoundariesEqual(const boundary& a, const boundary& b);
+
+// Web simplification makes the products of a map entry with the foams of all
+// new webs of a circle or a digon from the products with the first new web's
+// foams (simplifyWebs.cpp). False makes every product by gluing; tests
+// compare the two and restore true.
+inline bool deriveSimplificationProducts = true;
 
 // The torsion of one prime power mod: dim counts the summands Z/mod by
 // bidegree, one row per space.
@@ -320,6 +335,15 @@ void simplifyIt(chainComplex& c, int verbosityLevel, bool markedReduced);
 inline oPoint* point::asOPoint() { return static_cast<oPoint*>(this); }
 inline iPoint* point::asIPoint() { return static_cast<iPoint*>(this); }
 inline oEdge* edge::asOEdge() { return static_cast<oEdge*>(this); }
+
+// Small predicates of inner points, inline for the hot walks over cycles.
+inline bool iPoint::isTransit() const { return edges[0] != nullptr && edges[2] == nullptr; }
+inline bool iPoint::isIncoming() const {
+    return edges[0] != nullptr && edges[0]->points[1] == this;
+}
+inline oEdge* iPoint::otherEdge(const oEdge& e) const {
+    return edges[0] == &e ? edges[1] : edges[0];
+}
 inline iEdge* edge::asIEdge() { return static_cast<iEdge*>(this); }
 
 #endif

@@ -369,6 +369,12 @@ bool isConsistentDiagram(const std::vector<std::vector<int>>& v) {
     std::sort(incoming.begin(), incoming.end());
     std::sort(outgoing.begin(), outgoing.end());
     if (std::adjacent_find(incoming.begin(), incoming.end()) != incoming.end()) return false;
+    // Point numbers stay below twice the number of points: the tables that the
+    // run indexes by point number (the boundary-point registry among them)
+    // must not grow with the size of a label.
+    if (!incoming.empty() && incoming.back() >= 0 &&
+        static_cast<size_t>(incoming.back()) >= 2 * incoming.size())
+        return false;
     return incoming == outgoing;
 }
 

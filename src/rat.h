@@ -73,8 +73,8 @@ public:
             mpz_set(static_cast<mpz_ptr>(val), static_cast<mpz_srcptr>(o.val));
     }
 
-    // Adds in place; the returned copy is discarded by every caller.
-    ratio operator+=(const ratio& o) {
+    // Adds in place.
+    ratio& operator+=(const ratio& o) {
         if (useRationals)
             mpq_add(static_cast<mpq_ptr>(val), static_cast<mpq_srcptr>(val),
                     static_cast<mpq_srcptr>(o.val));
@@ -84,8 +84,8 @@ public:
         return *this;
     }
 
-    // Multiplies in place; the returned copy is discarded by every caller.
-    ratio operator*=(const ratio& o) {
+    // Multiplies in place.
+    ratio& operator*=(const ratio& o) {
         if (useRationals)
             mpq_mul(static_cast<mpq_ptr>(val), static_cast<mpq_srcptr>(val),
                     static_cast<mpq_srcptr>(o.val));
@@ -93,6 +93,14 @@ public:
             mpz_mul(static_cast<mpz_ptr>(val), static_cast<mpz_srcptr>(val),
                     static_cast<mpz_srcptr>(o.val));
         return *this;
+    }
+
+    // Multiplies by -1 in place.
+    void negate() {
+        if (useRationals)
+            mpq_neg(static_cast<mpq_ptr>(val), static_cast<mpq_srcptr>(val));
+        else
+            mpz_neg(static_cast<mpz_ptr>(val), static_cast<mpz_srcptr>(val));
     }
 
     // Over the integers only +1 and -1 are ever inverted, and they are their

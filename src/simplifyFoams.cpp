@@ -88,7 +88,8 @@ void facet::sortOneBoundary(boundary& cycle) {
     //    point whose slot 0 holds the edge of the next node (no wrap-around).
     for (auto n = cycle.begin(); n != cycle.end(); ++n) {
         edge* x = *n;
-        if (x->isInner || !objectBefore(x, *choice)) continue;
+        // The address test first: it needs no load of the element.
+        if (!objectBefore(x, *choice) || x->isInner) continue;
         const oEdge* e = static_cast<const oEdge*>(x);
         const point* start = e->points[0];
         bool qualifies = false;
@@ -152,23 +153,66 @@ bool applyLocalRelations(foam* T) {
     return true;
 }
 
-// Step 4: appends the six terms that replace the singular circle s of T; T
-// itself is left for the caller to delete.
-void removeSingularCircle(foam* T, std::list<iEdge*>::iterator sIt, std::list<foam*>& terms) {
+// Whether steps 1 to 3 keep term k of the circle removal on T: the term is T
+// with the dots of term k added to the facets in the circle's seam slots.
+// T has just passed steps 1 to 3, so its own dots are at most 2.
+bool circleTermSurvives(const foam* T, facet* const sides[3], int k) {
+    auto dotsOf = [&](const facet* f) {
+        unsigned d = f->dots;
+        for (int j = 0; j < 3; ++j)
+            if (sides[j] == f) d += circleDots[k][j];
+        return d;
+    };
+    if (!T->coefficient.isNonZero()) return false;
+    for (const facet* f : T->facets) {
+        const unsigned d = dotsOf(f);
+        if (d > 2 || (f->isSphere() && d != 2)) return false;
+    }
+    for (const iEdge* s : T->singulars) {
+        unsigned d0 = dotsOf(s->facets[0]), d1 = dotsOf(s->facets[1]), d2 = dotsOf(s->facets[2]);
+        if (d0 + d1 + d2 > 3 || (d0 != 0 && d1 != 0 && d2 != 0)) return false;
+    }
+    return true;
+}
+
+// Step 4: appends the six terms that replace the singular circle s of T.
+// A term that steps 1 to 3 would delete as soon as the walk reaches it is
+// not made at all, and the last term that stays is T itself, which needs no
+// copy: true when T went into terms that way, else T is left for the caller
+// to delete.
+bool removeSingularCircle(foam* T, std::list<iEdge*>::iterator sIt, std::list<foam*>& terms) {
     iEdge* s = *sIt;
     facet* sides[3] = {s->facets[0], s->facets[1], s->facets[2]};
     // The circle leaves the cycles of its facets, in slot order, and the foam.
     for (facet* f : sides) f->eraseEdge(*s);
     T->singulars.erase(sIt);
     delete s;
-    // Six copies, with dots added to the copies of the three facets (twice to
-    // a facet that holds two slots).
+    // The terms that stay.
+    bool stays[6];
+    int last = -1;
+    for (int k = 0; k < 6; ++k)
+        if ((stays[k] = circleTermSurvives(T, sides, k))) last = k;
+    // Six terms, with dots added to the three facets (twice to a facet that
+    // holds two slots). T's degree stays the same throughout.
+    int d = 0;
+    bool haveDegree = false;
     for (int k = 0; k < 6; ++k) {
         if (circleSigns[k] != 1) T->coefficient *= ratio(circleSigns[k]);
-        foam* G = T->copy(false);
+        if (!stays[k]) continue;
+        if (k == last) {
+            for (int j = 0; j < 3; ++j) sides[j]->dots += circleDots[k][j];
+            terms.push_back(T);
+            return true;
+        }
+        if (!haveDegree) {
+            d = T->degree();
+            haveDegree = true;
+        }
+        foam* G = T->copy(false, d);
         for (int j = 0; j < 3; ++j) sides[j]->copyTag->dots += circleDots[k][j];
         terms.push_back(G);
     }
+    return false;
 }
 
 }  // namespace
@@ -190,8 +234,7 @@ bool lcfoams::simplify() {
         auto circle = T->singulars.begin();
         while (circle != T->singulars.end() && !(*circle)->isCircle()) ++circle;
         if (circle != T->singulars.end()) {
-            removeSingularCircle(T, circle, foams);
-            deleteFoam(T);
+            if (!removeSingularCircle(T, circle, foams)) deleteFoam(T);
             it = foams.erase(it);
             continue;
         }

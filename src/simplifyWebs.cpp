@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <iostream>
+#include <utility>
+#include <vector>
 
 #include "main.h"
 
@@ -505,6 +507,207 @@ int web::findNGon(web** newWebs, std::vector<foam*>& toOld, std::vector<foam*>& 
     return 0;
 }
 
+
+// ---------------------------------------------------------------- derived products
+// Circle and digon removal give new webs that are copies of one rest, with
+// foams that differ only in the dots of a facet and in sign. Gluing the foams
+// of new web b onto a combination gives, term by term, the image of the
+// product with the foams of new web 0 under the correspondence of the two
+// webs, up to those dots and that sign: gluing only matches objects and adds
+// dots and coefficients. So the products for web 0 are made by gluing, the
+// others as copies of them in which the correspondence replaces web edges and
+// vertices. Every correspondence is checked first; without one, each new web
+// gets its own products.
+
+namespace {
+
+// Whether r is +1 or -1; sign receives it.
+bool isUnit(const ratio& r, int& sign) {
+    if (ratio::useRationals) {
+        mpq_srcptr q = static_cast<mpq_srcptr>(r.val);
+        if (mpq_cmp_si(q, 1, 1) == 0) sign = 1;
+        else if (mpq_cmp_si(q, -1, 1) == 0) sign = -1;
+        else return false;
+        return true;
+    }
+    mpz_srcptr z = static_cast<mpz_srcptr>(r.val);
+    if (mpz_cmp_si(z, 1) == 0) sign = 1;
+    else if (mpz_cmp_si(z, -1) == 0) sign = -1;
+    else return false;
+    return true;
+}
+
+// Points the copyTag of each edge and inner point of w0 at the object in the
+// same list position of w; false (tags cleared) unless the lists have the same
+// lengths and the tags carry every end and every slot of w0 onto w's.
+bool tagCorrespondence(const web& w0, const web& w) {
+    if (w0.edges.size() != w.edges.size() || w0.points.size() != w.points.size()) return false;
+    for (auto a = w0.edges.begin(), b = w.edges.begin(); a != w0.edges.end(); ++a, ++b)
+        (*a)->copyTag = *b;
+    for (auto a = w0.points.begin(), b = w.points.begin(); a != w0.points.end(); ++a, ++b)
+        (*a)->copyTag = *b;
+    auto image = [](point* p) -> point* {
+        if (p == nullptr || !p->isInner) return p;
+        return p->asIPoint()->copyTag;
+    };
+    bool ok = true;
+    for (auto a = w0.edges.begin(), b = w.edges.begin(); ok && a != w0.edges.end(); ++a, ++b)
+        for (int i = 0; i < 2; ++i)
+            if (image((*a)->points[i]) != (*b)->points[i]) ok = false;
+    for (auto a = w0.points.begin(), b = w.points.begin(); ok && a != w0.points.end(); ++a, ++b)
+        for (int k = 0; k < 3; ++k) {
+            oEdge* e = (*a)->edges[k];
+            if ((e == nullptr ? nullptr : e->copyTag) != (*b)->edges[k]) ok = false;
+        }
+    if (!ok) {
+        for (oEdge* e : w0.edges) e->copyTag = nullptr;
+        for (iPoint* p : w0.points) p->copyTag = nullptr;
+    }
+    return ok;
+}
+
+void clearCorrespondence(const web& w0) {
+    for (oEdge* e : w0.edges) e->copyTag = nullptr;
+    for (iPoint* p : w0.points) p->copyTag = nullptr;
+}
+
+// With the correspondence of two webs tagged: whether F is the image of F0,
+// position by position, up to dots and the sign of a unit coefficient.
+// dots[j] receives the dots of facet j of F minus those of F0, negate whether
+// the coefficients differ.
+bool isImage(const foam& F0, const foam& F, std::vector<int>& dots, bool& negate) {
+    int s0 = 0, s = 0;
+    if (!isUnit(F0.coefficient, s0) || !isUnit(F.coefficient, s)) return false;
+    negate = s0 != s;
+    if (F0.facets.size() != F.facets.size() || F0.singulars.size() != F.singulars.size())
+        return false;
+    // Seams and facets correspond by position; their copyTags say so.
+    for (auto a = F0.singulars.begin(), b = F.singulars.begin(); a != F0.singulars.end(); ++a, ++b)
+        (*a)->copyTag = *b;
+    for (auto a = F0.facets.begin(), b = F.facets.begin(); a != F0.facets.end(); ++a, ++b)
+        (*a)->copyTag = *b;
+    auto image = [](edge* x) -> edge* { return x->copyTag != nullptr ? x->copyTag : x; };
+    auto imagePoint = [](iPoint* p) -> iPoint* {
+        return p != nullptr && p->copyTag != nullptr ? p->copyTag : p;
+    };
+    bool ok = true;
+    for (auto a = F0.singulars.begin(), b = F.singulars.begin(); ok && a != F0.singulars.end();
+         ++a, ++b) {
+        for (int i = 0; i < 2; ++i)
+            if (imagePoint((*a)->points[i]) != (*b)->points[i]) ok = false;
+        for (int k = 0; k < 3; ++k)
+            if ((*a)->facets[k]->copyTag != (*b)->facets[k]) ok = false;
+    }
+    dots.clear();
+    for (auto a = F0.facets.begin(), b = F.facets.begin(); ok && a != F0.facets.end(); ++a, ++b) {
+        dots.push_back(static_cast<int>((*b)->dots) - static_cast<int>((*a)->dots));
+        if ((*a)->boundaries.size() != (*b)->boundaries.size()) {
+            ok = false;
+            break;
+        }
+        for (auto c = (*a)->boundaries.begin(), d = (*b)->boundaries.begin();
+             ok && c != (*a)->boundaries.end(); ++c, ++d) {
+            if (c->size() != d->size()) {
+                ok = false;
+                break;
+            }
+            for (auto x = c->begin(), y = d->begin(); x != c->end(); ++x, ++y)
+                if (image(*x) != *y) {
+                    ok = false;
+                    break;
+                }
+        }
+    }
+    for (iEdge* t : F0.singulars) t->copyTag = nullptr;
+    for (facet* g : F0.facets) g->copyTag = nullptr;
+    return ok;
+}
+
+// The plan for new webs 1 to n-1: per web, the dots to add to each facet of
+// foams[0] that differs, and whether to negate.
+struct derivation {
+    std::vector<facet*> followed;           // facets of foams[0] whose dots differ
+    std::vector<std::vector<int>> dots;     // [b][i]: dots added at followed[i]
+    std::vector<bool> negate;               // [b]
+};
+
+// Whether the foams of every new web are images of foams[0]; fills plan.
+bool derivable(web* const* newWebs, unsigned n, const std::vector<foam*>& foams,
+               derivation& plan) {
+    if (n < 2 || !deriveSimplificationProducts) return false;
+    std::vector<std::vector<int>> dots(n);
+    plan.negate.assign(n, false);
+    for (unsigned b = 1; b < n; ++b) {
+        if (!tagCorrespondence(*newWebs[0], *newWebs[b])) return false;
+        bool negate = false;
+        const bool ok = isImage(*foams[0], *foams[b], dots[b], negate);
+        clearCorrespondence(*newWebs[0]);
+        if (!ok) return false;
+        plan.negate[b] = negate;
+    }
+    // The facets whose dots differ for some web.
+    plan.followed.clear();
+    plan.dots.assign(n, {});
+    size_t j = 0;
+    for (facet* g : foams[0]->facets) {
+        bool differs = false;
+        for (unsigned b = 1; b < n; ++b) differs = differs || dots[b][j] != 0;
+        if (differs) {
+            plan.followed.push_back(g);
+            for (unsigned b = 1; b < n; ++b) plan.dots[b].push_back(dots[b][j]);
+        }
+        ++j;
+    }
+    return true;
+}
+
+// The products of one combination with foams[0] (glued on each term, as
+// glueLcfoams does) and, for every other new web, the copies that stand for
+// its products. L keeps the products for web 0; derived[b-1] receives the
+// combination for web b.
+void deriveProducts(lcfoams* L, foam* foam0, web* const* newWebs, unsigned n,
+                    const derivation& plan, std::vector<lcfoams*>& derived) {
+    // Products with foams[0], each following the facets that differ.
+    const int d0 = L->foams.empty() ? 0 : foam0->degree();
+    std::vector<std::vector<facet*>> owners;
+    std::vector<facet*> track;
+    for (foam* a : L->foams) {
+        foam* G = foam0->copy(false, d0);
+        track.clear();
+        for (facet* g : plan.followed) track.push_back(g->copyTag);
+        a->glueFoam(G, track);
+        owners.push_back(track);
+    }
+    // The copies for the other webs.
+    derived.assign(n - 1, nullptr);
+    std::vector<int> degrees;
+    for (const foam* a : L->foams) degrees.push_back(a->degree());
+    for (unsigned b = 1; b < n; ++b) {
+        lcfoams* D = new lcfoams();
+        derived[b - 1] = D;
+        if (!tagCorrespondence(*newWebs[0], *newWebs[b])) throw 16;
+        size_t t = 0;
+        for (foam* a : L->foams) {
+            // Web edges of new web 0 become those of web b in the copy.
+            foam* R = a->copy(false, degrees[t]);
+            for (iEdge* s : R->singulars)
+                for (int i = 0; i < 2; ++i)
+                    if (s->points[i] != nullptr && s->points[i]->copyTag != nullptr)
+                        s->points[i] = s->points[i]->copyTag;
+            for (size_t i = 0; i < plan.followed.size(); ++i) {
+                facet* g = owners[t][i]->copyTag;
+                g->dots = static_cast<uint16_t>(static_cast<int>(g->dots) + plan.dots[b][i]);
+            }
+            if (plan.negate[b]) R->coefficient.negate();
+            D->foams.push_back(R);
+            ++t;
+        }
+        clearCorrespondence(*newWebs[0]);
+    }
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- one space
 
 int one::oneSimplify(two* prev, two* next, bool restart, candidateQueue* queue,
@@ -567,15 +770,46 @@ int one::oneSimplify(two* prev, two* next, bool restart, candidateQueue* queue,
     for (unsigned b = 0; b < n; ++b) webs.push_back(newWebs[b]);
 
     // 4. Outgoing map: the old column becomes one column per new web.
+    //    The last new column takes the old column's combinations instead of
+    //    copies; the old column then goes without freeing them.
+    //    When the foams of the new webs are images of those of web 0, the
+    //    products are made once and copied (see deriveProducts); the old
+    //    combinations then hold the products for web 0.
+    derivation plan;
     if (next != nullptr) {
-        next->copyCols(idx, n, &lcfoams::copyNoDualAndDeleteZero);
+        const bool derived = idx < next->colsSize() && next->colsSM(idx) != nullptr &&
+                             derivable(newWebs, n, toOld, plan);
+        if (derived) {
+            // The entries of the old column, in row order, with their products.
+            std::vector<std::pair<unsigned, std::vector<lcfoams*>>> lines;
+            for (const SparseEntry<lcfoams>& e : *next->colsSM(idx)) {
+                lcfoams* L = e.value;
+                if (L->foams.empty()) {
+                    // An empty combination gives no entry (as copying drops it).
+                    L->kill();
+                    continue;
+                }
+                std::vector<lcfoams*> images;
+                deriveProducts(L, toOld[0], newWebs, n, plan, images);
+                images.insert(images.begin(), L);
+                lines.emplace_back(e.index, std::move(images));
+            }
+            // One new column per new web, filled as copying the old one would.
+            const uint32_t C = next->colsSize();
+            next->addCols(n);
+            for (unsigned b = 0; b < n; ++b)
+                for (auto& line : lines) next->set(line.first, C + b, line.second[b], true);
+        } else {
+            next->copyCols(idx, n - 1, &lcfoams::copyNoDualAndDeleteZero);
+            next->copyCols(idx, 1, &lcfoams::takeAndDeleteZero);
+        }
         for (unsigned b = 0; b < n; ++b) {
             unsigned c = next->colsSize() - n + b;
             auto* col = next->colsSM(c);
             for (auto it = col->begin(); it != col->end();) {
                 unsigned r = it->index;
                 lcfoams* L = it->value;
-                L->glueLcfoams(toOld[b], false, false);
+                if (!derived) L->glueLcfoams(toOld[b], false, false);
                 if (L->simplify()) {
                     L->kill();
                     next->erase(r, c, nullptr, &it);
@@ -586,19 +820,42 @@ int one::oneSimplify(two* prev, two* next, bool restart, candidateQueue* queue,
                 ++it;
             }
         }
-        next->eraseCol(idx, &lcfoams::kill);
+        next->eraseCol(idx, nullptr);
     }
 
     // 5. Incoming map: the old row becomes one row per new web.
+    //    The last new row takes the old row's combinations, as above.
     if (prev != nullptr) {
-        prev->copyRows(idx, n, &lcfoams::copyNoDualAndDeleteZero);
+        const bool derived = idx < prev->rowsSize() && prev->rowsSM(idx) != nullptr &&
+                             derivable(newWebs, n, fromOld, plan);
+        if (derived) {
+            std::vector<std::pair<unsigned, std::vector<lcfoams*>>> lines;
+            for (const SparseEntry<lcfoams>& e : *prev->rowsSM(idx)) {
+                lcfoams* L = e.value;
+                if (L->foams.empty()) {
+                    L->kill();
+                    continue;
+                }
+                std::vector<lcfoams*> images;
+                deriveProducts(L, fromOld[0], newWebs, n, plan, images);
+                images.insert(images.begin(), L);
+                lines.emplace_back(e.index, std::move(images));
+            }
+            const uint32_t R = prev->rowsSize();
+            prev->addRows(n);
+            for (unsigned b = 0; b < n; ++b)
+                for (auto& line : lines) prev->set(R + b, line.first, line.second[b], true);
+        } else {
+            prev->copyRows(idx, n - 1, &lcfoams::copyNoDualAndDeleteZero);
+            prev->copyRows(idx, 1, &lcfoams::takeAndDeleteZero);
+        }
         for (unsigned b = 0; b < n; ++b) {
             unsigned r = prev->rowsSize() - n + b;
             auto* row = prev->rowsSM(r);
             for (auto it = row->begin(); it != row->end();) {
                 unsigned c = it->index;
                 lcfoams* L = it->value;
-                L->glueLcfoams(fromOld[b], false, false);
+                if (!derived) L->glueLcfoams(fromOld[b], false, false);
                 L->simplify();
                 if (L->simplify()) {
                     L->kill();
@@ -610,7 +867,7 @@ int one::oneSimplify(two* prev, two* next, bool restart, candidateQueue* queue,
                 ++it;
             }
         }
-        prev->eraseRow(idx, &lcfoams::kill);
+        prev->eraseRow(idx, nullptr);
     }
 
     // 6. The foams of the removal have served.

@@ -156,6 +156,8 @@ TEST(InputCommandLine, PlanarDiagramsThatAreNoLinkDiagrams) {
         "[[2147483647,2147483647,1,1]]",                 // no room for kink strands
         "[[1,4,2,3],[3,1,4,2]]",                         // not planar (virtual)
         "[[4,1,5,2],[8,6,1,5],[6,3,7,4],[2,7,3,8]]",     // crossings of both senses
+        "[[1,5,2,4],[3,1,4,100000000],[5,3,100000000,2]]",  // a label far beyond the points
+        "[[2147483630,2147483630,2147483631,2147483631]]",  // the same, near the int limit
     };
     for (const char* code : codes) {
         optionArray opt;
@@ -163,10 +165,6 @@ TEST(InputCommandLine, PlanarDiagramsThatAreNoLinkDiagrams) {
         EXPECT_EQ(r.code, 2) << code;
         EXPECT_EQ(r.errors, parseMessage) << code;
     }
-    optionArray opt;
-    inputTest::commandResult r =
-        runCommandLine({"pd", "[[2147483630,2147483630,2147483631,2147483631]]"}, opt);
-    EXPECT_EQ(r.code, 3) << r.errors;
 }
 
 }  // namespace
