@@ -6,8 +6,8 @@
 // that, the braid-to-planar-diagram and braid-to-DT conversions of the test
 // code are checked against the reference tables.
 //
-// The number of random cases is fixed (the run is deterministic): 120 in a
-// normal build, 25 in a sanitizer build; SORVEL_FUZZ_CASES=n runs n instead.
+// The number of random cases is fixed (the run is deterministic): 300 in a
+// normal build, 60 in a sanitizer build; SORVEL_FUZZ_CASES=n runs n instead.
 
 #include <gtest/gtest.h>
 
@@ -180,7 +180,7 @@ TEST(RunFuzzConverter, OutcomeRulesOfTheCommandLine) {
 }
 
 TEST(RunFuzz, SeededCases) {
-    long cases = sanitizerBuild ? 25 : 120;
+    long cases = sanitizerBuild ? 60 : 300;
     if (const char* n = std::getenv("SORVEL_FUZZ_CASES")) cases = std::atol(n);
     const uint64_t seed = 20240601;
     std::vector<wholeRun::ReferenceKnot> knots =
