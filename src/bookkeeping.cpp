@@ -1,7 +1,14 @@
 // Constructors, small predicates, deletion and the small operations of the
-// web and foam classes, and the bookkeeping of spaces, maps and the complex.
+// web and foam classes, the bookkeeping of spaces, maps and the complex, and
+// the small-object allocator behind operator new.
 
+#include <sys/mman.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <iterator>
+#include <new>
 
 #include "main.h"
 
@@ -269,3 +276,199 @@ void chainComplex::deleteContents() {
     maps.clear();
     spaces.clear();
 }
+
+// ---------------------------------------------------------------- allocation
+// The process-wide small-object allocator: replaces the global operator new
+// and delete outside sanitizer builds (there AddressSanitizer has to see every
+// object, so plain allocation stays).
+//
+// Foams, facets, seams, list nodes and GMP number cells are small and made
+// and freed by the million, in bursts: a foam copy allocates one node per
+// cycle element, the copy is freed a moment later. A free list per size class
+// serves such bursts with a few instructions per object and keeps freshly
+// made objects close together.
+//
+// Layout: one large reserved address range is cut into pages; each page
+// serves one size class (multiples of 8 bytes up to kMaxSmall), its class is
+// noted in a table indexed by page number. Requests above kMaxSmall, and
+// everything once the range is used up or could not be reserved, go to
+// malloc; a pointer outside the range is given back to free. Pages are never
+// returned to the system: freed objects wait on their class's list for the
+// next request of that size. The program is single-threaded; so is this.
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(SORVEL_PLAIN_NEW)
+
+
+namespace {
+
+constexpr size_t kGrain = 8;
+constexpr size_t kMaxSmall = 256;
+constexpr size_t kClasses = kMaxSmall / kGrain + 1;  // class k: k * kGrain bytes
+constexpr size_t kPageBits = 16;                     // 64 KiB pages
+constexpr size_t kPageSize = size_t(1) << kPageBits;
+constexpr size_t kMaxReserve = size_t(1) << 36;  // 64 GiB of address space at most
+constexpr size_t kMinReserve = size_t(1) << 28;  // 256 MiB at least
+constexpr size_t kPages = kMaxReserve >> kPageBits;
+constexpr size_t kCommitStep = size_t(1) << 24;  // made usable 16 MiB at a time
+
+struct FreeNode {
+    FreeNode* next;
+};
+
+struct Pool {
+    char* base = nullptr;       // the reserved range, null when none
+    size_t reserved = 0;        // its length
+    char* committed = nullptr;  // end of the usable part
+    char* nextPage = nullptr;   // first page not yet handed to a class
+    bool tried = false;
+    FreeNode* freeList[kClasses] = {};
+    char* bump[kClasses] = {};     // next fresh object in the class's current page
+    char* bumpEnd[kClasses] = {};  // end of that page's whole objects
+    uint8_t pageClass[kPages] = {};  // 0: not a small-object page
+    size_t live = 0;                 // objects handed out and not freed
+};
+
+// Constant-initialised, so it exists before any static constructor allocates.
+Pool pool;
+
+inline size_t classOf(size_t n) { return n == 0 ? 1 : (n + kGrain - 1) / kGrain; }
+
+// Reserves the largest range the system grants, halving from the most.
+bool reserveRange() {
+    pool.tried = true;
+    void* p = MAP_FAILED;
+    size_t n = kMaxReserve;
+    for (; n >= kMinReserve; n /= 2) {
+        p = mmap(nullptr, n, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (p != MAP_FAILED) break;
+    }
+    if (p == MAP_FAILED) return false;
+    pool.reserved = n;
+    // Pages are aligned to their size, so a page number is an address shift.
+    char* start = static_cast<char*>(p);
+    uintptr_t a = reinterpret_cast<uintptr_t>(start);
+    uintptr_t aligned = (a + kPageSize - 1) & ~(uintptr_t(kPageSize) - 1);
+    pool.base = reinterpret_cast<char*>(aligned);
+    pool.committed = pool.base;
+    pool.nextPage = pool.base;
+    return true;
+}
+
+// A fresh page for class k; false when the range cannot give one.
+bool newPage(size_t k) {
+    if (pool.base == nullptr && (pool.tried || !reserveRange())) return false;
+    // The last page of the range may be cut by the alignment: never used.
+    if (pool.nextPage + kPageSize > pool.base + pool.reserved - kPageSize) return false;
+    if (pool.nextPage + kPageSize > pool.committed) {
+        if (mprotect(pool.committed, kCommitStep, PROT_READ | PROT_WRITE) != 0) return false;
+        pool.committed += kCommitStep;
+    }
+    char* page = pool.nextPage;
+    pool.nextPage += kPageSize;
+    pool.pageClass[static_cast<size_t>(page - pool.base) >> kPageBits] = static_cast<uint8_t>(k);
+    const size_t size = k * kGrain;
+    pool.bump[k] = page;
+    pool.bumpEnd[k] = page + (kPageSize / size) * size;
+    return true;
+}
+
+// Everything but a hit on a free list: a fresh object of the class's page, a
+// new page, or malloc.
+__attribute__((noinline)) void* allocateSlow(size_t n) {
+    for (;;) {
+        if (n <= kMaxSmall) {
+            const size_t k = classOf(n);
+            if (FreeNode* f = pool.freeList[k]) {
+                pool.freeList[k] = f->next;
+                ++pool.live;
+                return f;
+            }
+            if (pool.bump[k] != pool.bumpEnd[k] || newPage(k)) {
+                void* p = pool.bump[k];
+                pool.bump[k] += k * kGrain;
+                ++pool.live;
+                return p;
+            }
+        }
+        if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+        std::new_handler h = std::get_new_handler();
+        if (h == nullptr) throw std::bad_alloc();
+        h();
+    }
+}
+
+inline void* allocateOrThrow(size_t n) {
+    if (n <= kMaxSmall) {
+        const size_t k = classOf(n);
+        if (FreeNode* f = pool.freeList[k]) {
+            pool.freeList[k] = f->next;
+            ++pool.live;
+            return f;
+        }
+    }
+    return allocateSlow(n);
+}
+
+inline void release(void* p) {
+    char* c = static_cast<char*>(p);
+    if (c >= pool.base && c < pool.nextPage) {
+        const size_t k = pool.pageClass[static_cast<size_t>(c - pool.base) >> kPageBits];
+        FreeNode* f = static_cast<FreeNode*>(p);
+        f->next = pool.freeList[k];
+        pool.freeList[k] = f;
+        --pool.live;
+        return;
+    }
+    std::free(p);
+}
+
+}  // namespace
+
+namespace sorvelPool {
+
+bool active() { return pool.base != nullptr; }
+
+bool owns(const void* p) {
+    const char* c = static_cast<const char*>(p);
+    return pool.base != nullptr && c >= pool.base && c < pool.nextPage;
+}
+
+size_t liveObjects() { return pool.live; }
+
+}  // namespace sorvelPool
+
+void* operator new(size_t n) { return allocateOrThrow(n); }
+void* operator new[](size_t n) { return allocateOrThrow(n); }
+void* operator new(size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return allocateOrThrow(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return allocateOrThrow(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, size_t) noexcept { release(p); }
+void operator delete[](void* p, size_t) noexcept { release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
+
+#else
+
+
+namespace sorvelPool {
+
+bool active() { return false; }
+bool owns(const void*) { return false; }
+size_t liveObjects() { return 0; }
+
+}  // namespace sorvelPool
+
+#endif

@@ -332,6 +332,20 @@ unsigned long getMemoryConsumption();
 int minimizeWidthGreedily(std::vector<std::vector<int>>& v);
 void simplifyIt(chainComplex& c, int verbosityLevel, bool markedReduced);
 
+// The small-object allocator behind the global operator new (bookkeeping.cpp).
+// In sanitizer builds it is absent and every query answers as if no object
+// came from it.
+namespace sorvelPool {
+
+// Whether the allocator has its address range (after the first small request).
+bool active();
+// Whether p lies in a page of the allocator.
+bool owns(const void* p);
+// Small objects handed out and not yet freed.
+size_t liveObjects();
+
+}  // namespace sorvelPool
+
 inline oPoint* point::asOPoint() { return static_cast<oPoint*>(this); }
 inline iPoint* point::asIPoint() { return static_cast<iPoint*>(this); }
 inline oEdge* edge::asOEdge() { return static_cast<oEdge*>(this); }

@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "pool.h"
+#include "main.h"
 
 namespace {
 
