@@ -6,15 +6,24 @@
 #include <ctime>
 #include <iostream>
 #include <new>
+#include <random>
 
 #include "main.h"
 #include "optionArray.h"
 
 namespace {
 
-// Passes of the greedy girth search (a single pass: every further pass from
-// the same start reproduces the first).
-const int GreedyIterations = 1;
+// Passes of the greedy girth search. The first pass starts from the given
+// order; each further pass starts from a shuffle of it and is kept only when
+// its girth is strictly smaller. A greedy order can leave a kink's strand or a
+// short component open for most of the run, and a shuffled start often closes
+// it early, which can turn minutes into milliseconds.
+const int GreedyIterations = 1000;
+// Bound on the work of all passes together (subtangle visits), so that large
+// diagrams get fewer passes.
+const double GreedyBudget = 4e7;
+// Seed of the shuffles: the same diagram always gets the same order.
+const unsigned GreedySeed = 20261221u;
 
 long wallClock() { return static_cast<long>(time(nullptr)); }
 
@@ -74,13 +83,32 @@ int minimizeWidthGreedily(std::vector<std::vector<int>>& v) {
     size_t tableSize = 2 * n;
     for (const auto& s : v) tableSize = std::max(tableSize, static_cast<size_t>(largestPoint(s) + 1));
 
+    // The number of passes: each costs about n * n subtangle visits.
+    int passes = GreedyIterations;
+    if (n > 0) {
+        double perPass = static_cast<double>(n) * static_cast<double>(n);
+        passes = static_cast<int>(
+            std::max(1.0, std::min(static_cast<double>(GreedyIterations), GreedyBudget / perPass)));
+    }
+
+    // A pass works on positions of v: start[i] is the subtangle at place i of
+    // its starting order, chosen the positions it placed, best those of the
+    // order kept.
+    std::vector<size_t> start(n), chosen(n), best;
+    for (size_t i = 0; i < n; ++i) start[i] = i;
+    std::vector<bool> isIn, done;
+    std::mt19937 rng(GreedySeed);
+
     int bestWidth = -1;
-    for (int pass = 0; pass < GreedyIterations; ++pass) {
+    for (int pass = 0; pass < passes; ++pass) {
+        // 0. Every pass after the first starts from a shuffle of the given order.
+        if (pass > 0) {
+            for (size_t i = 0; i < n; ++i) start[i] = i;
+            for (size_t i = n; i > 1; --i) std::swap(start[i - 1], start[rng() % i]);
+        }
         // 1. Nothing met, nothing placed.
-        std::vector<bool> isIn(tableSize, false);
-        std::vector<bool> done(n, false);
-        std::vector<std::vector<int>> w;
-        w.reserve(n);
+        isIn.assign(tableSize, false);
+        done.assign(n, false);
         int width = 0, maxWidth = 0;
         for (size_t step = 0; step < n; ++step) {
             // 2. The subtangle with the most points already met; the first wins ties.
@@ -88,16 +116,17 @@ int minimizeWidthGreedily(std::vector<std::vector<int>>& v) {
             int maxOld = -1;
             for (size_t i = 0; i < n; ++i) {
                 if (done[i]) continue;
+                const std::vector<int>& s = v[start[i]];
                 int old = 0;
-                for (size_t l = 0; l + 1 < v[i].size(); ++l)
-                    if (v[i][l] >= 0 && isIn[v[i][l]]) ++old;
+                for (size_t l = 0; l + 1 < s.size(); ++l)
+                    if (s[l] >= 0 && isIn[s[l]]) ++old;
                 if (old > maxOld) {
                     maxOld = old;
                     maxIdx = i;
                 }
             }
             // 3. Open the new points, close the ones met before.
-            const std::vector<int>& s = v[maxIdx];
+            const std::vector<int>& s = v[start[maxIdx]];
             for (size_t l = 0; l + 1 < s.size(); ++l) {
                 if (s[l] < 0) continue;
                 if (isIn[s[l]])
@@ -109,15 +138,20 @@ int minimizeWidthGreedily(std::vector<std::vector<int>>& v) {
             // 4. The girth is taken after whole subtangles.
             maxWidth = std::max(maxWidth, width);
             // 5. Place it.
-            w.push_back(s);
+            chosen[step] = start[maxIdx];
             done[maxIdx] = true;
         }
         // 6. Keep the order when its girth is smaller than the best so far.
         if (bestWidth == -1 || maxWidth < bestWidth) {
             bestWidth = maxWidth;
-            v.swap(w);
+            best = chosen;
         }
     }
+    // 7. v takes the order kept.
+    std::vector<std::vector<int>> w;
+    w.reserve(n);
+    for (size_t i : best) w.push_back(std::move(v[i]));
+    v.swap(w);
     return bestWidth == -1 ? 0 : bestWidth;
 }
 

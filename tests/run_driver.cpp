@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 
@@ -76,6 +77,26 @@ TEST(RunDriverGirth, SignsDoNotMatterAndLargePointsFit) {
     EXPECT_EQ(ga, gb);
     for (size_t i = 0; i < a.size(); ++i)
         EXPECT_TRUE(std::equal(a[i].begin(), a[i].end() - 1, b[i].begin()));
+}
+
+TEST(RunDriverGirth, ShuffledStartsCloseAKinkStrandEarly) {
+    // The closure of BccABcdBCd as the braid reader gives it (0-based, signs
+    // dropped): one pass from this order leaves the kink strand [9, 20] open
+    // to the end, girth 8; a shuffled start reaches girth 6.
+    const std::vector<std::vector<int>> given = {
+        {0, 1, 3, 2, 1},    {4, 6, 5, 3, 1},     {6, 8, 7, 5, 1},     {20, 2, 10, 9, 1},
+        {10, 7, 12, 11, 1}, {8, 14, 13, 12, 1},  {15, 17, 16, 14, 1}, {11, 13, 18, 0, 1},
+        {18, 16, 19, 1, 1}, {17, 15, 4, 19, 1},  {9, 20, 3}};
+    std::vector<std::vector<int>> v = given;
+    EXPECT_EQ(minimizeWidthGreedily(v), 6);
+    // The same subtangles in a new order, and the same order on every call.
+    std::vector<std::vector<int>> a = v, b = given;
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    EXPECT_EQ(a, b);
+    std::vector<std::vector<int>> again = given;
+    minimizeWidthGreedily(again);
+    EXPECT_EQ(again, v);
 }
 
 // ---------------------------------------------------------------- whole runs
