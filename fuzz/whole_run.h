@@ -707,7 +707,7 @@ inline Prediction predict(const std::vector<std::string>& args) {
 struct Verdict {
     std::string outcome;  // result, parse-error, option-message, segment, empty-reduced,
                           // title, help, error-N, out-of-memory, signal, timeout,
-                          // sanitizer, unexpected
+                          // sanitizer, unexpected; the fuzzer adds "slow given order"
     std::string failure;  // why the run is not allowed; empty when it is
     std::vector<std::string> block;
 };
@@ -988,6 +988,27 @@ private:
         ++runs_;
         noteTime(r);
         v = judge(predict(args), r, knownValid, crossings);
+        // With "-g" the subtangles are tensored in the order given, kink
+        // strands last: an order can be far wider than the program's own. A
+        // run that times out there is not held against the program when the
+        // same command line without "-g" finishes within the bound.
+        std::vector<RunOutcome> ownOrder;
+        if (v.outcome == "timeout" && hasGivenOrder(args)) {
+            std::vector<std::string> own;
+            for (size_t i = 0; i < args.size(); ++i)
+                if (args[i] != "-g" || i + 2 >= args.size()) own.push_back(args[i]);
+            RunOutcome o = runBinary(binary_, own, limits_);
+            ++runs_;
+            noteTime(o);
+            Verdict ov = judge(predict(own), o, knownValid, crossings);
+            counts_["own order of a slow given order"][ov.outcome]++;
+            if (ov.failure.empty()) {
+                v.outcome = "slow given order";
+                v.failure.clear();
+            } else {
+                ownOrder.push_back(o);
+            }
+        }
         counts_[counter][v.outcome]++;
         counts_["time"][r.seconds < 0.1  ? "0 to 0.1 s"
                         : r.seconds < 1  ? "0.1 to 1 s"
@@ -997,9 +1018,17 @@ private:
         if (!v.failure.empty()) {
             Failure f{counter, v.failure, context};
             f.runs.push_back(r);
+            for (const RunOutcome& o : ownOrder) f.runs.push_back(o);
             fail(f);
         }
         return r;
+    }
+
+    // Whether "-g" stands among the options (before the notation keyword).
+    static bool hasGivenOrder(const std::vector<std::string>& args) {
+        for (size_t i = 0; i + 2 < args.size(); ++i)
+            if (args[i] == "-g") return true;
+        return false;
     }
 
     void fail(Failure f) {
