@@ -1,0 +1,210 @@
+// Whole runs of the binary on random diagrams and command lines (the cases
+// of fuzz/whole_run.h, with a fixed seed): every run must end in one of the
+// outcomes its command line allows, and the runs of one accepted diagram
+// (with and without -g, over the integers and the rationals, as braid word,
+// planar diagram code and Dowker-Thistlethwaite code) must agree. Before
+// that, the braid-to-planar-diagram and braid-to-DT conversions of the test
+// code are checked against the reference tables.
+//
+// The number of random cases is fixed (the run is deterministic): 300 in a
+// normal build, 60 in a sanitizer build; SORVEL_FUZZ_CASES=n runs n instead.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "../fuzz/whole_run.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+const bool sanitizerBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+const bool sanitizerBuild = true;
+#else
+const bool sanitizerBuild = false;
+#endif
+#else
+const bool sanitizerBuild = false;
+#endif
+
+wholeRun::RunLimits limits() {
+    wholeRun::RunLimits l;
+    l.wallSeconds = 60;
+    (sanitizerBuild ? l.sanitizerRssMB : l.memoryMB) = 2048;
+    return l;
+}
+
+wholeRun::RunOutcome runArgs(const std::vector<std::string>& args) {
+    return wholeRun::runBinary(SORVEL_BINARY, args, limits());
+}
+
+// The block of a run that must finish.
+std::vector<std::string> blockOf(const std::vector<std::string>& args) {
+    wholeRun::RunOutcome r = runArgs(args);
+    EXPECT_EQ(r.status, 0) << wholeRun::shellLine(args) << "\n" << r.err;
+    EXPECT_EQ(r.err, "") << wholeRun::shellLine(args);
+    std::vector<std::string> b = wholeRun::resultLines(r.out);
+    EXPECT_FALSE(b.empty()) << wholeRun::shellLine(args) << "\n" << r.out;
+    return b;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const std::string& l : lines) s += "  " + l + "\n";
+    return s;
+}
+
+const std::vector<wholeRun::ReferenceEntry>& entries(const char* file) {
+    static std::map<std::string, std::vector<wholeRun::ReferenceEntry>> cache;
+    auto it = cache.find(file);
+    if (it == cache.end())
+        it = cache.emplace(file, wholeRun::loadReference(std::string(SORVEL_TEST_DATA) + "/" + file)).first;
+    return it->second;
+}
+
+TEST(RunFuzzConverter, BraidClosureNumberedAsTheReader) {
+    // The reader's numbering of aBaB and aaa, and the strands through them.
+    wholeRun::BraidClosure b = wholeRun::closeBraid("aBaB");
+    std::vector<std::array<int, 5>> expect = {
+        {1, 3, 2, 0, 1}, {3, 4, 6, 5, 2}, {5, 7, 0, 2, 1}, {7, 6, 4, 1, 2}};
+    EXPECT_EQ(b.crossings, expect);
+    EXPECT_EQ(b.componentArcs, std::vector<int>{8});
+    wholeRun::BraidClosure t = wholeRun::closeBraid("aaa");
+    expect = {{1, 3, 2, 0, 1}, {3, 5, 4, 2, 1}, {5, 1, 0, 4, 1}};
+    EXPECT_EQ(t.crossings, expect);
+    // The braid c leaves two positions to free circles; aa is a link of two
+    // components of two arcs each: neither has a planar diagram code here.
+    wholeRun::PdCode pd;
+    EXPECT_TRUE(wholeRun::closeBraid("c").freeCircles);
+    EXPECT_FALSE(wholeRun::braidToPd(wholeRun::closeBraid("c"), pd));
+    EXPECT_FALSE(wholeRun::braidToPd(wholeRun::closeBraid("aa"), pd));
+    ASSERT_TRUE(wholeRun::braidToPd(wholeRun::closeBraid("aaaa"), pd));
+    EXPECT_EQ(wholeRun::pdText(pd.crossings), "[[5,2,6,1],[2,7,3,6],[7,4,8,3],[4,5,1,8]]");
+}
+
+TEST(RunFuzzConverter, PdOfBraidGivesTheLinkTable) {
+    // Every braid of the link table whose closure has a code here: the code
+    // gives the table's block (on links, reduced only at a named segment,
+    // since the default cut point depends on the numbering).
+    int checked = 0;
+    for (const wholeRun::ReferenceEntry& e : entries("links.jsonl")) {
+        if (e.args.size() < 2 || e.args[e.args.size() - 2] != "braid") continue;
+        wholeRun::BraidClosure b = wholeRun::closeBraid(e.args.back());
+        wholeRun::PdCode pd;
+        if (!wholeRun::braidToPd(b, pd)) continue;
+        std::vector<std::string> args(e.args.begin(), e.args.end() - 2);
+        bool reduced = std::find(args.begin(), args.end(), "-r") != args.end();
+        if (reduced && b.componentArcs.size() > 1) continue;
+        args.push_back("pd");
+        args.push_back(wholeRun::pdText(pd.crossings));
+        std::vector<std::string> block = blockOf(args);
+        EXPECT_TRUE(wholeRun::sameBlock(block, e.expect))
+            << e.name << ": " << wholeRun::shellLine(args) << "\nexpected:\n"
+            << joined(e.expect) << "got:\n"
+            << joined(block);
+        ++checked;
+    }
+    EXPECT_GT(checked, 10);
+}
+
+TEST(RunFuzzConverter, BraidsOfKnotsAsPdAndDt) {
+    // Braid words of knots of the table: as braid word and as planar diagram
+    // code they give the same block, which the table holds for some planar
+    // diagram code (as its own or its mirror image's); the DT code of the
+    // closure gives the same knot or its mirror image.
+    std::vector<const wholeRun::ReferenceEntry*> plainPd;
+    for (const wholeRun::ReferenceEntry& e : entries("knots.jsonl"))
+        if (e.args.size() == 2 && e.args[0] == "pd") plainPd.push_back(&e);
+    ASSERT_EQ(plainPd.size(), 249u);
+    for (const char* word : {"aaa", "aBaB", "aaaaa", "aaabAb", "aaaBaB", "aaBaBB", "aaaaaaa", "abababab",
+                             "aBaBaBaBaB", "aabACbC"}) {
+        wholeRun::BraidClosure b = wholeRun::closeBraid(word);
+        ASSERT_EQ(b.componentArcs.size(), 1u) << word;
+        wholeRun::PdCode pd;
+        ASSERT_TRUE(wholeRun::braidToPd(b, pd)) << word;
+        std::vector<std::string> braid = blockOf({"braid", word});
+        std::vector<std::string> viaPd = blockOf({"pd", wholeRun::pdText(pd.crossings)});
+        EXPECT_TRUE(wholeRun::sameBlock(braid, viaPd))
+            << word << " as pd " << wholeRun::pdText(pd.crossings) << "\nbraid:\n"
+            << joined(braid) << "pd:\n"
+            << joined(viaPd);
+        bool inTable = false;
+        for (const wholeRun::ReferenceEntry* e : plainPd)
+            if (wholeRun::sameBlock(braid, e->expect) ||
+                (!e->mirror.empty() && wholeRun::sameBlock(braid, e->mirror)))
+                inTable = true;
+        EXPECT_TRUE(inTable) << word << ": no knot of the table has this block:\n" << joined(braid);
+        std::string dt;
+        bool prime = false;
+        ASSERT_TRUE(wholeRun::braidToDt(b, dt, prime)) << word;
+        if (!prime) continue;
+        std::vector<std::string> viaDt = blockOf({"dt", dt});
+        std::vector<std::string> mirror = blockOf({"braid", wholeRun::mirrorWord(word)});
+        EXPECT_TRUE(wholeRun::sameBlock(viaDt, braid) || wholeRun::sameBlock(viaDt, mirror))
+            << word << " as dt " << dt << "\nbraid:\n"
+            << joined(braid) << "dt:\n"
+            << joined(viaDt);
+    }
+}
+
+TEST(RunFuzzConverter, OutcomeRulesOfTheCommandLine) {
+    // The model of the command line against a few runs of each outcome.
+    struct Case {
+        std::vector<std::string> args;
+        std::string outcome;
+        bool valid;  // a link diagram of at most 4 crossings
+    } cases[] = {
+        {{}, "title", true},
+        {{"-h"}, "help", true},
+        {{"-h", "braid", "a"}, "option-message", true},
+        {{"-r", "0", "braid", "a"}, "option-message", true},
+        {{"-r", "-q", "braid", "aBaB"}, "result", true},
+        {{"braid", "aBaB", "-v"}, "option-message", true},
+        {{"-r", "9", "braid", "aBaB"}, "segment", true},
+        {{"-r", "-2", "-t", "braid", "aBaB"}, "segment", true},
+        {{"-r", "braid", ""}, "empty-reduced", true},
+        {{"-vv", "-t", "-g", "pd", "[[4,2,5,1],[8,6,1,5],[6,3,7,4],[2,7,3,8]]"}, "result", true},
+        {{"pd", "[[1,2,3,4]]"}, "parse-error", false},
+        {{"dt", "[4,10,8,2,6]"}, "parse-error", false},
+    };
+    for (const Case& c : cases) {
+        wholeRun::RunOutcome r = runArgs(c.args);
+        wholeRun::Verdict v = wholeRun::judge(wholeRun::predict(c.args), r, c.valid, 4);
+        EXPECT_EQ(v.outcome, c.outcome) << wholeRun::shellLine(c.args) << "\n" << r.out << r.err;
+        EXPECT_EQ(v.failure, "") << wholeRun::shellLine(c.args) << "\n" << r.out << r.err;
+    }
+}
+
+TEST(RunFuzz, SeededCases) {
+    long cases = sanitizerBuild ? 60 : 300;
+    if (const char* n = std::getenv("SORVEL_FUZZ_CASES")) cases = std::atol(n);
+    const uint64_t seed = 20240601;
+    std::vector<wholeRun::ReferenceKnot> knots =
+        wholeRun::referenceKnots(wholeRun::loadReference(std::string(SORVEL_TEST_DATA) + "/knots.jsonl"));
+    ASSERT_EQ(knots.size(), 249u);
+    // Words of up to 8 letters keep every run short; labels far beyond the
+    // diagram are left to the fuzz driver.
+    wholeRun::FuzzSettings settings;
+    settings.maxLetters = 8;
+    settings.hugeLabels = false;
+    std::vector<std::string> failures;
+    wholeRun::Fuzzer fuzzer(SORVEL_BINARY, knots, seed, limits(), settings, [&](const wholeRun::Failure& f) {
+        std::string text = f.kind + ": " + f.what + (f.source.empty() ? "" : " (" + f.source + ")") + "\n";
+        for (const wholeRun::RunOutcome& r : f.runs)
+            text += "  $ " + wholeRun::shellLine(r.args) + "\n  [status " + std::to_string(r.status) +
+                    ", signal " + std::to_string(r.signal) + "]\n" + r.out + r.err;
+        failures.push_back(text);
+    });
+    for (long i = 0; i < cases; ++i) fuzzer.oneCase();
+    for (const std::string& f : failures) ADD_FAILURE() << "seed " << seed << ": " << f;
+    std::cout << cases << " cases, " << fuzzer.runs() << " runs (seed " << seed << "):\n"
+              << wholeRun::formatCounts(fuzzer.counts()) << "slowest runs:\n";
+    for (size_t i = 0; i < 3 && i < fuzzer.slowest().size(); ++i)
+        std::cout << "  " << fuzzer.slowest()[i].first << " s: " << fuzzer.slowest()[i].second << "\n";
+}
+
+}  // namespace
