@@ -707,7 +707,7 @@ inline Prediction predict(const std::vector<std::string>& args) {
 struct Verdict {
     std::string outcome;  // result, parse-error, option-message, segment, empty-reduced,
                           // title, help, error-N, out-of-memory, signal, timeout,
-                          // sanitizer, unexpected; the fuzzer adds "slow given order"
+                          // sanitizer, unexpected; the fuzzer adds "slow chosen order or segment"
     std::string failure;  // why the run is not allowed; empty when it is
     std::vector<std::string> block;
 };
@@ -989,24 +989,27 @@ private:
         noteTime(r);
         v = judge(predict(args), r, knownValid, crossings);
         // With "-g" the subtangles are tensored in the order given, kink
-        // strands last: an order can be far wider than the program's own. A
-        // run that times out there is not held against the program when the
-        // same command line without "-g" finishes within the bound.
+        // strands last, and with "-r N" the two halves of segment N stay open
+        // until the marked strand is tensored at the very end: either choice
+        // can make the run far wider than with the program's own order and
+        // segment. A run that times out there is not held against the
+        // program when the same command line without these choices finishes
+        // within the bound.
         std::vector<RunOutcome> ownOrder;
-        if (v.outcome == "timeout" && hasGivenOrder(args)) {
-            std::vector<std::string> own;
-            for (size_t i = 0; i < args.size(); ++i)
-                if (args[i] != "-g" || i + 2 >= args.size()) own.push_back(args[i]);
-            RunOutcome o = runBinary(binary_, own, limits_);
-            ++runs_;
-            noteTime(o);
-            Verdict ov = judge(predict(own), o, knownValid, crossings);
-            counts_["own order of a slow given order"][ov.outcome]++;
-            if (ov.failure.empty()) {
-                v.outcome = "slow given order";
-                v.failure.clear();
-            } else {
-                ownOrder.push_back(o);
+        if (v.outcome == "timeout") {
+            std::vector<std::string> own = withoutChoices(args);
+            if (own != args) {
+                RunOutcome o = runBinary(binary_, own, limits_);
+                ++runs_;
+                noteTime(o);
+                Verdict ov = judge(predict(own), o, knownValid, crossings);
+                counts_["own order and segment of a slow run"][ov.outcome]++;
+                if (ov.failure.empty()) {
+                    v.outcome = "slow chosen order or segment";
+                    v.failure.clear();
+                } else {
+                    ownOrder.push_back(o);
+                }
             }
         }
         counts_[counter][v.outcome]++;
@@ -1024,11 +1027,19 @@ private:
         return r;
     }
 
-    // Whether "-g" stands among the options (before the notation keyword).
-    static bool hasGivenOrder(const std::vector<std::string>& args) {
-        for (size_t i = 0; i + 2 < args.size(); ++i)
-            if (args[i] == "-g") return true;
-        return false;
+    // The command line without "-g" and without the segment number of "-r"
+    // (options stand before the notation keyword and the diagram).
+    static std::vector<std::string> withoutChoices(const std::vector<std::string>& args) {
+        std::vector<std::string> own;
+        size_t options = args.size() < 2 ? 0 : args.size() - 2;
+        for (size_t i = 0; i < args.size(); ++i) {
+            if (i < options && args[i] == "-g") continue;
+            if (i < options && i > 0 && args[i - 1] == "-r" && !args[i].empty() &&
+                std::all_of(args[i].begin(), args[i].end(), [](char c) { return c >= '0' && c <= '9'; }))
+                continue;
+            own.push_back(args[i]);
+        }
+        return own;
     }
 
     void fail(Failure f) {
