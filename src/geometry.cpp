@@ -53,36 +53,56 @@ foam* foam::dualize() {
 
 // ---------------------------------------------------------------- deep copy
 
-foam* foam::copy(bool dual) { return copy(dual, degree()); }
+namespace {
 
-foam* foam::copy(bool dual, int sourceDegree) {
+// The deep copy; checks the copy's degree against knownDegree, or against the
+// source's degree summed in the same walk when knownDegree is null.
+foam* copyFoam(const foam* F, bool dual, const int* knownDegree) {
     // 1. Clear the maps from source to copy.
-    for (iEdge* s : singulars) s->copyTag = nullptr;
-    for (facet* f : facets) f->copyTag = nullptr;
+    for (iEdge* s : F->singulars) s->copyTag = nullptr;
+    for (facet* f : F->facets) f->copyTag = nullptr;
 
     // 2. The copy with the same coefficient.
     foam* G = new foam();
-    G->coefficient = coefficient;
+    G->coefficient = F->coefficient;
 
     // 3. Seams, field by field; facets still name the source's facets.
-    for (iEdge* s : singulars) {
+    for (iEdge* s : F->singulars) {
         iEdge* t = new iEdge(*s);
         if (dual) std::swap(t->points[0], t->points[1]);
         G->singulars.push_back(t);
         s->copyTag = t;
     }
 
-    // 4. Facets with their cycles; reversed when turning upside down.
-    for (facet* f : facets) {
-        facet* g = new facet(*f);
+    // 4. Facets with their cycles, reversed when turning upside down. Seams
+    //    in the cycles become G's own; web edges have a null copyTag. The
+    //    same walk takes the degree of the source and of the copy.
+    int sourceDegree = 0, copyDegree = 0;
+    for (facet* f : F->facets) {
+        facet* g = new facet();
+        g->dots = f->dots;
+        g->heir = f->heir;
         f->copyTag = g;
-        if (dual)
-            for (boundary& c : g->boundaries) c.reverse();
         G->facets.push_back(g);
+        sourceDegree += facetDegree(f);
+        for (const boundary& c : f->boundaries) {
+            g->boundaries.emplace_back();
+            boundary& d = g->boundaries.back();
+            for (edge* x : c) {
+                sourceDegree += startsStrand(x);
+                edge* y = x->copyTag != nullptr ? x->copyTag : x;
+                copyDegree += startsStrand(y);
+                if (dual)
+                    d.push_front(y);
+                else
+                    d.push_back(y);
+            }
+        }
+        copyDegree += facetDegree(g);
     }
 
     // 5. Every source facet must have its copy.
-    for (facet* f : facets)
+    for (facet* f : F->facets)
         if (f->copyTag == nullptr) {
             G->deleteContents();
             delete G;
@@ -93,20 +113,8 @@ foam* foam::copy(bool dual, int sourceDegree) {
     for (iEdge* t : G->singulars)
         for (int k = 0; k < 3; ++k) t->facets[k] = t->facets[k]->copyTag;
 
-    // 7. Seams in the cycles become G's own; web edges have a null copyTag.
-    //    The same walk takes the degree of the copy as it now stands.
-    int copyDegree = 0;
-    for (facet* g : G->facets) {
-        copyDegree += facetDegree(g);
-        for (boundary& c : g->boundaries)
-            for (edge*& x : c) {
-                if (x->copyTag != nullptr) x = x->copyTag;
-                copyDegree += startsStrand(x);
-            }
-    }
-
-    // 8. A copy has its source's degree.
-    if (sourceDegree != copyDegree) {
+    // 7. A copy has its source's degree.
+    if ((knownDegree != nullptr ? *knownDegree : sourceDegree) != copyDegree) {
         std::cerr << "degree error while copying foam.\n";
         G->deleteContents();
         delete G;
@@ -114,6 +122,12 @@ foam* foam::copy(bool dual, int sourceDegree) {
     }
     return G;
 }
+
+}  // namespace
+
+foam* foam::copy(bool dual) { return copyFoam(this, dual, nullptr); }
+
+foam* foam::copy(bool dual, int sourceDegree) { return copyFoam(this, dual, &sourceDegree); }
 
 lcfoams* lcfoams::copy(bool dual) const {
     lcfoams* c = new lcfoams();
