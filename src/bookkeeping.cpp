@@ -284,9 +284,13 @@ void chainComplex::deleteContents() {
 //
 // Foams, facets, seams, list nodes and GMP number cells are small and made
 // and freed by the million, in bursts: a foam copy allocates one node per
-// cycle element, the copy is freed a moment later. A free list per size class
-// serves such bursts with a few instructions per object and keeps freshly
-// made objects close together.
+// cycle element, the copy is freed a moment later. A stack of free objects per
+// size class serves such bursts with a few instructions per object and keeps
+// freshly made objects close together. The stacks are arrays of addresses
+// apart from the objects: taking an object does not read it, so a burst of
+// requests does not wait for one freed object after the other to come from
+// memory. Should a stack fail to grow, the object goes on a list threaded
+// through the free objects themselves, used once the stack is empty.
 //
 // Layout: one large reserved address range is cut into pages; each page
 // serves one size class (multiples of 8 bytes up to kMaxSmall), its class is
@@ -315,13 +319,20 @@ struct FreeNode {
     FreeNode* next;
 };
 
+struct FreeStack {
+    void** items = nullptr;
+    size_t size = 0;
+    size_t capacity = 0;
+};
+
 struct Pool {
     char* base = nullptr;       // the reserved range, null when none
     size_t reserved = 0;        // its length
     char* committed = nullptr;  // end of the usable part
     char* nextPage = nullptr;   // first page not yet handed to a class
     bool tried = false;
-    FreeNode* freeList[kClasses] = {};
+    FreeStack freeStack[kClasses] = {};
+    FreeNode* freeList[kClasses] = {};  // overflow when a stack cannot grow
     char* bump[kClasses] = {};     // next fresh object in the class's current page
     char* bumpEnd[kClasses] = {};  // end of that page's whole objects
     uint8_t pageClass[kPages] = {};  // 0: not a small-object page
@@ -378,6 +389,11 @@ __attribute__((noinline)) void* allocateSlow(size_t n) {
     for (;;) {
         if (n <= kMaxSmall) {
             const size_t k = classOf(n);
+            FreeStack& s = pool.freeStack[k];
+            if (s.size != 0) {
+                ++pool.live;
+                return s.items[--s.size];
+            }
             if (FreeNode* f = pool.freeList[k]) {
                 pool.freeList[k] = f->next;
                 ++pool.live;
@@ -399,24 +415,42 @@ __attribute__((noinline)) void* allocateSlow(size_t n) {
 
 inline void* allocateOrThrow(size_t n) {
     if (n <= kMaxSmall) {
-        const size_t k = classOf(n);
-        if (FreeNode* f = pool.freeList[k]) {
-            pool.freeList[k] = f->next;
+        FreeStack& s = pool.freeStack[classOf(n)];
+        if (s.size != 0) {
             ++pool.live;
-            return f;
+            return s.items[--s.size];
         }
     }
     return allocateSlow(n);
+}
+
+// A freed object of class k when its stack is full: the stack grows, or the
+// object goes on the overflow list.
+__attribute__((noinline)) void releaseSlow(void* p, size_t k) {
+    FreeStack& s = pool.freeStack[k];
+    const size_t grown = s.capacity == 0 ? 1024 : 2 * s.capacity;
+    if (void* items = std::realloc(s.items, grown * sizeof(void*))) {
+        s.items = static_cast<void**>(items);
+        s.capacity = grown;
+        s.items[s.size++] = p;
+        return;
+    }
+    FreeNode* f = static_cast<FreeNode*>(p);
+    f->next = pool.freeList[k];
+    pool.freeList[k] = f;
 }
 
 inline void release(void* p) {
     char* c = static_cast<char*>(p);
     if (c >= pool.base && c < pool.nextPage) {
         const size_t k = pool.pageClass[static_cast<size_t>(c - pool.base) >> kPageBits];
-        FreeNode* f = static_cast<FreeNode*>(p);
-        f->next = pool.freeList[k];
-        pool.freeList[k] = f;
         --pool.live;
+        FreeStack& s = pool.freeStack[k];
+        if (s.size != s.capacity) {
+            s.items[s.size++] = p;
+            return;
+        }
+        releaseSlow(p, k);
         return;
     }
     std::free(p);

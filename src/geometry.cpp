@@ -42,6 +42,7 @@ int foam::degree() const {
 // ---------------------------------------------------------------- upside down
 
 foam* foam::dualize() {
+    normalEpoch = 0;
     for (iEdge* s : singulars) {
         std::swap(s->points[0], s->points[1]);
         std::swap(s->facets[0], s->facets[1]);
@@ -276,8 +277,9 @@ void web::composeWeb(web* w) {
     // 1. A web cannot be put beside itself.
     if (w == this) throw 24;
 
-    // 2. The shifts add up.
+    // 2. The shifts add up; the wiring changes.
     qShift = static_cast<int16_t>(qShift + w->qShift);
+    ++wiringEpoch;
 
     // 3. Take over w's edges, then its points; w is empty now.
     edges.splice(edges.end(), w->edges);
@@ -377,6 +379,7 @@ void foam::composeFoam(foam* G, const web& w1, const web& w2) {
 
     // 2. A foam cannot be composed with itself.
     if (G == this) throw 25;
+    normalEpoch = 0;
 
     // 3. Take over G's seams and facets, multiply the coefficients, free G.
     singulars.splice(singulars.end(), G->singulars);
@@ -805,6 +808,7 @@ void glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track) {
     //    list, in the walk that prepares step 7.
     // 2. A foam cannot be glued onto itself.
     if (G == F) throw 27;
+    F->normalEpoch = 0;
 
     // 3. The coefficients multiply.
     coefficient *= G->coefficient;

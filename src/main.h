@@ -157,6 +157,10 @@ public:
 // freed with the destructor alone.
 class web {
 public:
+    // Counts the changes of web wiring that a foam's normal form depends on
+    // (putting webs side by side); starts at 1.
+    inline static uint32_t wiringEpoch = 1;
+
     int16_t qShift;
     std::list<iPoint*> points;
     std::list<oEdge*> edges;
@@ -182,6 +186,10 @@ public:
     ratio coefficient;
     std::list<facet*> facets;
     std::list<iEdge*> singulars;
+    // web::wiringEpoch when combination simplification last brought this foam
+    // to a normal form that sorting again would keep; 0 otherwise. Every
+    // change of the cycles or the facet list resets it.
+    uint32_t normalEpoch = 0;
 
     foam();
     bool isInt() const { return facets.empty(); }

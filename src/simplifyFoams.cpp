@@ -106,6 +106,47 @@ void facet::sortOneBoundary(boundary& cycle) {
     if (choice != cycle.begin()) cycle.splice(cycle.end(), cycle, cycle.begin(), choice);
 }
 
+namespace {
+
+// Whether sortOneBoundary would move the start of the cycle: some web edge
+// before the first node qualifies as the choice.
+bool wouldRotate(const boundary& cycle) {
+    if (cycle.empty()) return false;
+    const edge* first = cycle.front();
+    for (auto n = cycle.begin(); n != cycle.end(); ++n) {
+        const edge* x = *n;
+        if (!objectBefore(x, first) || x->isInner) continue;
+        const oEdge* e = static_cast<const oEdge*>(x);
+        const point* start = e->points[0];
+        if (isClosedEnd(start)) {
+            if (isClosedEnd(e->points[1])) return true;
+        } else if (isTransitEnd(start)) {
+            auto next = std::next(n);
+            if (next != cycle.end() && *next == static_cast<const iPoint*>(start)->edges[0])
+                return true;
+        }
+    }
+    return false;
+}
+
+// Sorts F unless it is in a normal form that sorting keeps, with the webs
+// wired as they are; afterwards notes whether sorting again would keep it.
+// Sorting again keeps it when no cycle would rotate: the stable sorts of
+// cycles and facets then find them in order.
+void sortUnlessNormal(foam* F) {
+    if (F->normalEpoch == web::wiringEpoch) return;
+    F->sort();
+    for (const facet* f : F->facets)
+        for (const boundary& c : f->boundaries)
+            if (wouldRotate(c)) {
+                F->normalEpoch = 0;
+                return;
+            }
+    F->normalEpoch = web::wiringEpoch;
+}
+
+}  // namespace
+
 void facet::sort() {
     for (boundary& c : boundaries) sortOneBoundary(c);
     boundaries.sort(compareBoundaries);  // stable
@@ -143,6 +184,7 @@ bool applyLocalRelations(foam* T) {
         if (f->dots != 2) return false;
         delete f;
         it = T->facets.erase(it);
+        T->normalEpoch = 0;
         T->coefficient *= ratio(-1);
     }
     // 3. Dots along seams: more than 3 in all, or on all three facets.
@@ -185,6 +227,7 @@ bool removeSingularCircle(foam* T, std::list<iEdge*>::iterator sIt, std::list<fo
     facet* sides[3] = {s->facets[0], s->facets[1], s->facets[2]};
     // The circle leaves the cycles of its facets, in slot order, and the foam.
     for (facet* f : sides) f->eraseEdge(*s);
+    T->normalEpoch = 0;
     T->singulars.erase(sIt);
     delete s;
     // The terms that stay.
@@ -244,7 +287,7 @@ bool lcfoams::simplify() {
 
     if (foams.size() >= 2) {
         // Phase 2, step 1: every term to normal form.
-        for (foam* f : foams) f->sort();
+        for (foam* f : foams) sortUnlessNormal(f);
         // Step 2: later equal terms added into each term, which goes if its
         // sum is 0.
         for (auto x = foams.begin(); x != foams.end();) {
