@@ -314,6 +314,7 @@ constexpr size_t kMaxReserve = size_t(1) << 36;  // 64 GiB of address space at m
 constexpr size_t kMinReserve = size_t(1) << 28;  // 256 MiB at least
 constexpr size_t kPages = kMaxReserve >> kPageBits;
 constexpr size_t kCommitStep = size_t(1) << 24;  // made usable 16 MiB at a time
+constexpr size_t kHugePage = size_t(1) << 21;    // 2 MiB
 
 struct FreeNode {
     FreeNode* next;
@@ -354,12 +355,18 @@ bool reserveRange() {
         if (p != MAP_FAILED) break;
     }
     if (p == MAP_FAILED) return false;
-    pool.reserved = n;
-    // Pages are aligned to their size, so a page number is an address shift.
+    // Pages are aligned to their size, so a page number is an address shift;
+    // the range starts on a huge-page boundary and asks for huge pages: the
+    // objects of a foam spread over many pages, and walks over them would
+    // otherwise miss the address translation cache at nearly every step.
     char* start = static_cast<char*>(p);
     uintptr_t a = reinterpret_cast<uintptr_t>(start);
-    uintptr_t aligned = (a + kPageSize - 1) & ~(uintptr_t(kPageSize) - 1);
+    uintptr_t aligned = (a + kHugePage - 1) & ~(uintptr_t(kHugePage) - 1);
     pool.base = reinterpret_cast<char*>(aligned);
+    pool.reserved = n - (aligned - a);
+#ifdef MADV_HUGEPAGE
+    madvise(pool.base, pool.reserved, MADV_HUGEPAGE);
+#endif
     pool.committed = pool.base;
     pool.nextPage = pool.base;
     return true;
