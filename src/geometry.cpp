@@ -373,10 +373,9 @@ bool findInCycle(nodeIt n, nodeIt stop, bool level, int end, const point* p, nod
 
 void foam::composeFoam(foam* G, const web& w1, const web& w2) {
     // Preparation
-    // 1. Both degrees, before anything changes.
-    const int dF = degree();
-    const int dG = G->degree();
-
+    // 1. Both degrees, before anything changes: degrees add up over facets,
+    //    and the marks reset in step 4 do not enter them, so the walk of
+    //    step 4 takes the degree of both foams together.
     // 2. A foam cannot be composed with itself.
     if (G == this) throw 25;
     normalEpoch = 0;
@@ -389,11 +388,14 @@ void foam::composeFoam(foam* G, const web& w1, const web& w2) {
 
     // 4. Reset heir on the facets, isBelow on the web edges of the cycles and
     //    isGlued on their boundary points.
+    int expected = 0;
     for (facet* f : facets) {
         f->heir = nullptr;
+        expected += facetDegree(f);
         for (boundary& c : f->boundaries) {
             for (edge* x : c) {
                 if (x->isInner) continue;
+                expected += startsStrand(x);
                 oEdge* e = x->asOEdge();
                 e->isBelow = false;
                 for (point* p : e->points)
@@ -403,7 +405,6 @@ void foam::composeFoam(foam* G, const web& w1, const web& w2) {
     }
 
     // 5. Each glued line adds 2 to the degree.
-    int expected = dF + dG;
 
     // 6. Mark both bottom webs.
     w1.setEdgesToBelow();
