@@ -236,6 +236,9 @@ public:
     void glueLcfoams(foam* f, bool dual, bool del);
     void glueLcfoams(lcfoams* o, bool dual, bool del);
     bool simplify();
+    // Called right after simplify(): whether simplifying again would change
+    // nothing (every term in a normal form that sorting keeps).
+    bool simplifyKeeps() const;
     bool dualEqualsInverse(web& w) const;
 };
 

@@ -326,6 +326,19 @@ bool lcfoams::simplify() {
     return foams.empty();
 }
 
+// Right after a simplification every term has passed the relations and any
+// two terms differ, so phase 1 keeps every term and phase 2 merges none; with
+// every term in a normal form that sorting keeps, phase 2 sorts nothing. A
+// lone term stays unless it is a pure number with seams, which phase 3 would
+// make anew.
+bool lcfoams::simplifyKeeps() const {
+    if (foams.empty()) return true;
+    if (foams.size() == 1) return !foams.front()->isInt() || foams.front()->singulars.empty();
+    for (const foam* f : foams)
+        if (f->normalEpoch != web::wiringEpoch) return false;
+    return true;
+}
+
 // ---------------------------------------------------------------- map entries
 
 // Simplifies the entry under the iterator; a zero entry is freed and erased,

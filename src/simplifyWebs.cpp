@@ -857,7 +857,7 @@ int one::oneSimplify(two* prev, two* next, bool restart, candidateQueue* queue,
                 lcfoams* L = it->value;
                 if (!derived) L->glueLcfoams(fromOld[b], false, false);
                 L->simplify();
-                if (L->simplify()) {
+                if (L->simplifyKeeps() ? L->foams.empty() : L->simplify()) {
                     L->kill();
                     prev->erase(r, c, &it, nullptr);
                     continue;
