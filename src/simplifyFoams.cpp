@@ -33,11 +33,13 @@ void deleteFoam(foam* f) {
 }  // namespace
 
 // Position by position: seams are all alike, a web edge comes before a seam,
-// web edges go by object order; a proper prefix comes first.
+// web edges go by object order; a proper prefix comes first. One object at a
+// position is alike to itself, which needs no look at it.
 bool compareBoundaries(const boundary& a, const boundary& b) {
     auto x = a.begin();
     auto y = b.begin();
     for (; x != a.end() && y != b.end(); ++x, ++y) {
+        if (*x == *y) continue;
         bool xSeam = (*x)->isInner, ySeam = (*y)->isInner;
         if (xSeam && ySeam) continue;
         if (xSeam != ySeam) return ySeam;
@@ -53,12 +55,13 @@ bool compareFacets(const facet* f, const facet* g) {
     return compareBoundaries(f->boundaries.front(), g->boundaries.front());
 }
 
-// Same length, and at every position two seams or the same web edge.
+// Same length, and at every position two seams or the same web edge. The
+// same object at a position needs no look at it.
 bool areBoundariesEqual(const boundary& a, const boundary& b) {
     if (a.size() != b.size()) return false;
     for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y) {
-        if ((*x)->isInner && (*y)->isInner) continue;
-        if (*x != *y) return false;
+        if (*x == *y) continue;
+        if (!(*x)->isInner || !(*y)->isInner) return false;
     }
     return true;
 }
