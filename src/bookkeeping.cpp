@@ -39,7 +39,8 @@ void iPoint::restoreEdges() {
 
 // ---------------------------------------------------------------- edges
 
-oEdge::oEdge() : points{nullptr, nullptr}, idFacet(nullptr), isBelow(false) {
+oEdge::oEdge()
+    : points{nullptr, nullptr}, idFacet(nullptr), isBelow(false), strandStart(0), strandEpoch(0) {
     isInner = false;
     copyTag = nullptr;
     toBeDeleted = false;

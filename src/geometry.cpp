@@ -14,12 +14,18 @@ namespace {
 
 // The degree contribution of one cycle node: one for a web edge that starts
 // at a boundary point or a vertex (each strand of the two boundary webs
-// counts once, through its first edge), none for seams and circles.
+// counts once, through its first edge), none for seams and circles. The
+// edge keeps the answer until the wiring of any web changes.
 inline int startsStrand(const edge* x) {
     if (x->isInner) return 0;
-    const point* p = static_cast<const oEdge*>(x)->points[0];
-    if (p == nullptr) return 0;
-    return !p->isInner || !static_cast<const iPoint*>(p)->isTransit() ? 1 : 0;
+    const oEdge* e = static_cast<const oEdge*>(x);
+    if (e->strandEpoch == web::strandEpoch) return e->strandStart;
+    const point* p = e->points[0];
+    const int s =
+        p != nullptr && (!p->isInner || !static_cast<const iPoint*>(p)->isTransit()) ? 1 : 0;
+    e->strandStart = static_cast<int8_t>(s);
+    e->strandEpoch = web::strandEpoch;
+    return s;
 }
 
 // 2 per dot, 2 per boundary cycle, -4 per facet.
@@ -141,6 +147,8 @@ lcfoams* lcfoams::copy(bool dual) const {
 // putting a second web beside a web and joining them at shared points.
 
 web* web::copy(foam* f) const {
+    // The copy is wired below, and this web may stand rewired.
+    ++strandEpoch;
     // 1. The identity foam has coefficient 1.
     f->coefficient = ratio(1);
 
@@ -280,6 +288,7 @@ void web::composeWeb(web* w) {
     // 2. The shifts add up; the wiring changes.
     qShift = static_cast<int16_t>(qShift + w->qShift);
     ++wiringEpoch;
+    ++strandEpoch;
 
     // 3. Take over w's edges, then its points; w is empty now.
     edges.splice(edges.end(), w->edges);

@@ -111,6 +111,10 @@ public:
     point* points[2];
     facet* idFacet;  // after web::copy: the identity facet holding this edge
     bool isBelow;    // scratch: belongs to the bottom web of the running operation
+    // Cache of the degree count: whether a strand starts with this edge, as
+    // found while web::strandEpoch had the value in strandEpoch.
+    mutable int8_t strandStart;
+    mutable uint32_t strandEpoch;
 
     oEdge();
     iPoint* pointAsI(int i) { return points[i]->asIPoint(); }
@@ -160,6 +164,9 @@ public:
     // Counts the changes of web wiring that a foam's normal form depends on
     // (putting webs side by side); starts at 1.
     inline static uint32_t wiringEpoch = 1;
+    // Counts every change of web wiring (also the passing rewiring of web
+    // simplification and the wiring of fresh copies); starts at 1.
+    inline static uint32_t strandEpoch = 1;
 
     int16_t qShift;
     std::list<iPoint*> points;
