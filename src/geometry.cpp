@@ -49,6 +49,7 @@ int foam::degree() const {
 
 foam* foam::dualize() {
     normalEpoch = 0;
+    formHash = 0;
     for (iEdge* s : singulars) {
         std::swap(s->points[0], s->points[1]);
         std::swap(s->facets[0], s->facets[1]);
@@ -388,6 +389,7 @@ void foam::composeFoam(foam* G, const web& w1, const web& w2) {
     // 2. A foam cannot be composed with itself.
     if (G == this) throw 25;
     normalEpoch = 0;
+    formHash = 0;
 
     // 3. Take over G's seams and facets, multiply the coefficients, free G.
     singulars.splice(singulars.end(), G->singulars);
@@ -819,6 +821,7 @@ void glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track) {
     // 2. A foam cannot be glued onto itself.
     if (G == F) throw 27;
     F->normalEpoch = 0;
+    F->formHash = 0;
 
     // 3. The coefficients multiply.
     coefficient *= G->coefficient;

@@ -197,6 +197,9 @@ public:
     // to a normal form that sorting again would keep; 0 otherwise. Every
     // change of the cycles or the facet list resets it.
     uint32_t normalEpoch = 0;
+    // A hash of what isMultipleOf compares, taken by combination
+    // simplification; 0: not taken since the foam last changed.
+    uint32_t formHash = 0;
 
     foam();
     bool isInt() const { return facets.empty(); }

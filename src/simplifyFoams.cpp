@@ -150,6 +150,27 @@ void sortUnlessNormal(foam* F) {
 
 }  // namespace
 
+namespace {
+
+// A hash of the dots and cycles of F as isMultipleOf compares them: seams
+// all alike, web edges by identity. Never 0.
+uint32_t formHashOf(const foam* F) {
+    uint64_t h = 0x9e3779b97f4a7c15ull ^ F->facets.size();
+    auto mix = [&h](uint64_t v) { h = (h ^ v) * 0x100000001b3ull; };
+    for (const facet* f : F->facets) {
+        mix(f->dots);
+        mix(f->boundaries.size());
+        for (const boundary& c : f->boundaries) {
+            mix(c.size());
+            for (const edge* x : c) mix(x->isInner ? 1 : reinterpret_cast<uintptr_t>(x));
+        }
+    }
+    const uint32_t r = static_cast<uint32_t>(h ^ (h >> 32));
+    return r != 0 ? r : 1;
+}
+
+}  // namespace
+
 void facet::sort() {
     for (boundary& c : boundaries) sortOneBoundary(c);
     boundaries.sort(compareBoundaries);  // stable
@@ -188,6 +209,7 @@ bool applyLocalRelations(foam* T) {
         delete f;
         it = T->facets.erase(it);
         T->normalEpoch = 0;
+        T->formHash = 0;
         T->coefficient *= ratio(-1);
     }
     // 3. Dots along seams: more than 3 in all, or on all three facets.
@@ -231,6 +253,7 @@ bool removeSingularCircle(foam* T, std::list<iEdge*>::iterator sIt, std::list<fo
     // The circle leaves the cycles of its facets, in slot order, and the foam.
     for (facet* f : sides) f->eraseEdge(*s);
     T->normalEpoch = 0;
+    T->formHash = 0;
     T->singulars.erase(sIt);
     delete s;
     // The terms that stay.
@@ -270,6 +293,13 @@ bool lcfoams::simplify() {
     // appended during it.
     for (auto it = foams.begin(); it != foams.end();) {
         foam* T = *it;
+        // A term with its hash taken passed the relations in an earlier
+        // simplification and has not changed since but for merged
+        // coefficients, which are never left 0: it stays.
+        if (T->formHash != 0) {
+            ++it;
+            continue;
+        }
         // 1.-3. Coefficient, dots, spheres and seams.
         if (!applyLocalRelations(T)) {
             deleteFoam(T);
@@ -290,13 +320,18 @@ bool lcfoams::simplify() {
 
     if (foams.size() >= 2) {
         // Phase 2, step 1: every term to normal form.
-        for (foam* f : foams) sortUnlessNormal(f);
+        //         A term sorted afresh gets its hash taken again.
+        for (foam* f : foams) {
+            const bool kept = f->normalEpoch == web::wiringEpoch;
+            sortUnlessNormal(f);
+            if (!kept || f->formHash == 0) f->formHash = formHashOf(f);
+        }
         // Step 2: later equal terms added into each term, which goes if its
-        // sum is 0.
+        // sum is 0. Terms with different hashes differ.
         for (auto x = foams.begin(); x != foams.end();) {
             foam* X = *x;
             for (auto y = std::next(x); y != foams.end();) {
-                if (X->isMultipleOf(**y)) {
+                if (X->formHash == (*y)->formHash && X->isMultipleOf(**y)) {
                     X->coefficient += (*y)->coefficient;
                     deleteFoam(*y);
                     y = foams.erase(y);
