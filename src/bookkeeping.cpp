@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <new>
 
@@ -463,6 +464,39 @@ inline void release(void* p) {
     }
     std::free(p);
 }
+
+// GMP's number cells come from the same allocator: a coefficient is made
+// with every foam copy. GMP cannot pass an exception on, so running out of
+// memory there ends the program as GMP's own allocator would. A cell that
+// did not come from the allocator (made before this was set up, or by PARI,
+// which puts its own functions in place while it runs) goes back to malloc.
+void* gmpAllocate(size_t n) {
+    try {
+        return allocateOrThrow(n);
+    } catch (...) {
+        std::abort();
+    }
+}
+
+void* gmpReallocate(void* p, size_t oldSize, size_t n) {
+    char* c = static_cast<char*>(p);
+    if (!(c >= pool.base && c < pool.nextPage)) {
+        void* q = std::realloc(p, n);
+        if (q == nullptr) std::abort();
+        return q;
+    }
+    void* q = gmpAllocate(n);
+    std::memcpy(q, p, oldSize < n ? oldSize : n);
+    release(p);
+    return q;
+}
+
+void gmpFree(void* p, size_t) { release(p); }
+
+struct GmpRoute {
+    GmpRoute() { mp_set_memory_functions(gmpAllocate, gmpReallocate, gmpFree); }
+};
+GmpRoute gmpRoute;
 
 }  // namespace
 
