@@ -148,10 +148,6 @@ void sortUnlessNormal(foam* F) {
     F->normalEpoch = web::wiringEpoch;
 }
 
-}  // namespace
-
-namespace {
-
 // A hash of the dots and cycles of F as isMultipleOf compares them: seams
 // all alike, web edges by identity. Never 0.
 uint32_t formHashOf(const foam* F) {
