@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <new>
 
@@ -39,7 +40,8 @@ void iPoint::restoreEdges() {
 
 // ---------------------------------------------------------------- edges
 
-oEdge::oEdge() : points{nullptr, nullptr}, idFacet(nullptr), isBelow(false) {
+oEdge::oEdge()
+    : points{nullptr, nullptr}, idFacet(nullptr), isBelow(false), strandStart(0), strandEpoch(0) {
     isInner = false;
     copyTag = nullptr;
     toBeDeleted = false;
@@ -284,9 +286,13 @@ void chainComplex::deleteContents() {
 //
 // Foams, facets, seams, list nodes and GMP number cells are small and made
 // and freed by the million, in bursts: a foam copy allocates one node per
-// cycle element, the copy is freed a moment later. A free list per size class
-// serves such bursts with a few instructions per object and keeps freshly
-// made objects close together.
+// cycle element, the copy is freed a moment later. A stack of free objects per
+// size class serves such bursts with a few instructions per object and keeps
+// freshly made objects close together. The stacks are arrays of addresses
+// apart from the objects: taking an object does not read it, so a burst of
+// requests does not wait for one freed object after the other to come from
+// memory. Should a stack fail to grow, the object goes on a list threaded
+// through the free objects themselves, used once the stack is empty.
 //
 // Layout: one large reserved address range is cut into pages; each page
 // serves one size class (multiples of 8 bytes up to kMaxSmall), its class is
@@ -310,9 +316,16 @@ constexpr size_t kMaxReserve = size_t(1) << 36;  // 64 GiB of address space at m
 constexpr size_t kMinReserve = size_t(1) << 28;  // 256 MiB at least
 constexpr size_t kPages = kMaxReserve >> kPageBits;
 constexpr size_t kCommitStep = size_t(1) << 24;  // made usable 16 MiB at a time
+constexpr size_t kHugePage = size_t(1) << 21;    // 2 MiB
 
 struct FreeNode {
     FreeNode* next;
+};
+
+struct FreeStack {
+    void** items = nullptr;
+    size_t size = 0;
+    size_t capacity = 0;
 };
 
 struct Pool {
@@ -321,7 +334,8 @@ struct Pool {
     char* committed = nullptr;  // end of the usable part
     char* nextPage = nullptr;   // first page not yet handed to a class
     bool tried = false;
-    FreeNode* freeList[kClasses] = {};
+    FreeStack freeStack[kClasses] = {};
+    FreeNode* freeList[kClasses] = {};  // overflow when a stack cannot grow
     char* bump[kClasses] = {};     // next fresh object in the class's current page
     char* bumpEnd[kClasses] = {};  // end of that page's whole objects
     uint8_t pageClass[kPages] = {};  // 0: not a small-object page
@@ -343,12 +357,18 @@ bool reserveRange() {
         if (p != MAP_FAILED) break;
     }
     if (p == MAP_FAILED) return false;
-    pool.reserved = n;
-    // Pages are aligned to their size, so a page number is an address shift.
+    // Pages are aligned to their size, so a page number is an address shift;
+    // the range starts on a huge-page boundary and asks for huge pages: the
+    // objects of a foam spread over many pages, and walks over them would
+    // otherwise miss the address translation cache at nearly every step.
     char* start = static_cast<char*>(p);
     uintptr_t a = reinterpret_cast<uintptr_t>(start);
-    uintptr_t aligned = (a + kPageSize - 1) & ~(uintptr_t(kPageSize) - 1);
+    uintptr_t aligned = (a + kHugePage - 1) & ~(uintptr_t(kHugePage) - 1);
     pool.base = reinterpret_cast<char*>(aligned);
+    pool.reserved = n - (aligned - a);
+#ifdef MADV_HUGEPAGE
+    madvise(pool.base, pool.reserved, MADV_HUGEPAGE);
+#endif
     pool.committed = pool.base;
     pool.nextPage = pool.base;
     return true;
@@ -378,6 +398,11 @@ __attribute__((noinline)) void* allocateSlow(size_t n) {
     for (;;) {
         if (n <= kMaxSmall) {
             const size_t k = classOf(n);
+            FreeStack& s = pool.freeStack[k];
+            if (s.size != 0) {
+                ++pool.live;
+                return s.items[--s.size];
+            }
             if (FreeNode* f = pool.freeList[k]) {
                 pool.freeList[k] = f->next;
                 ++pool.live;
@@ -399,28 +424,79 @@ __attribute__((noinline)) void* allocateSlow(size_t n) {
 
 inline void* allocateOrThrow(size_t n) {
     if (n <= kMaxSmall) {
-        const size_t k = classOf(n);
-        if (FreeNode* f = pool.freeList[k]) {
-            pool.freeList[k] = f->next;
+        FreeStack& s = pool.freeStack[classOf(n)];
+        if (s.size != 0) {
             ++pool.live;
-            return f;
+            return s.items[--s.size];
         }
     }
     return allocateSlow(n);
+}
+
+// A freed object of class k when its stack is full: the stack grows, or the
+// object goes on the overflow list.
+__attribute__((noinline)) void releaseSlow(void* p, size_t k) {
+    FreeStack& s = pool.freeStack[k];
+    const size_t grown = s.capacity == 0 ? 1024 : 2 * s.capacity;
+    if (void* items = std::realloc(s.items, grown * sizeof(void*))) {
+        s.items = static_cast<void**>(items);
+        s.capacity = grown;
+        s.items[s.size++] = p;
+        return;
+    }
+    FreeNode* f = static_cast<FreeNode*>(p);
+    f->next = pool.freeList[k];
+    pool.freeList[k] = f;
 }
 
 inline void release(void* p) {
     char* c = static_cast<char*>(p);
     if (c >= pool.base && c < pool.nextPage) {
         const size_t k = pool.pageClass[static_cast<size_t>(c - pool.base) >> kPageBits];
-        FreeNode* f = static_cast<FreeNode*>(p);
-        f->next = pool.freeList[k];
-        pool.freeList[k] = f;
         --pool.live;
+        FreeStack& s = pool.freeStack[k];
+        if (s.size != s.capacity) {
+            s.items[s.size++] = p;
+            return;
+        }
+        releaseSlow(p, k);
         return;
     }
     std::free(p);
 }
+
+// GMP's number cells come from the same allocator: a coefficient is made
+// with every foam copy. GMP cannot pass an exception on, so running out of
+// memory there ends the program as GMP's own allocator would. A cell that
+// did not come from the allocator (made before this was set up, or by PARI,
+// which puts its own functions in place while it runs) goes back to malloc.
+void* gmpAllocate(size_t n) {
+    try {
+        return allocateOrThrow(n);
+    } catch (...) {
+        std::abort();
+    }
+}
+
+void* gmpReallocate(void* p, size_t oldSize, size_t n) {
+    char* c = static_cast<char*>(p);
+    if (!(c >= pool.base && c < pool.nextPage)) {
+        void* q = std::realloc(p, n);
+        if (q == nullptr) std::abort();
+        return q;
+    }
+    void* q = gmpAllocate(n);
+    std::memcpy(q, p, oldSize < n ? oldSize : n);
+    release(p);
+    return q;
+}
+
+void gmpFree(void* p, size_t) { release(p); }
+
+struct GmpRoute {
+    GmpRoute() { mp_set_memory_functions(gmpAllocate, gmpReallocate, gmpFree); }
+};
+GmpRoute gmpRoute;
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 // The isomorphism test of foam combinations, and Gaussian elimination.
 
+#include <iterator>
+#include <list>
 #include <vector>
 
 #include "main.h"
@@ -68,6 +70,40 @@ inline void deleteFoam(foam* f) {
     delete f;
 }
 
+// The degrees of the terms of L, in order.
+void termDegrees(const lcfoams& L, std::vector<int>& degrees) {
+    degrees.clear();
+    for (const foam* f : L.foams) degrees.push_back(f->degree());
+}
+
+// A copy of L whose terms have the given degrees.
+lcfoams* copyKnown(const lcfoams& L, const std::vector<int>& degrees) {
+    lcfoams* c = new lcfoams();
+    auto d = degrees.begin();
+    for (foam* f : L.foams) c->foams.push_back(f->copy(false, *d++));
+    return c;
+}
+
+// x->glueLcfoams(o, false, false) with the degrees of the terms of x and of o
+// known: each term of x times each term of o, in that order, the product
+// with the last term of o made on the term of x itself.
+void glueKnown(lcfoams* x, const lcfoams& o, const std::vector<int>& xDegrees,
+               const std::vector<int>& oDegrees) {
+    std::list<foam*> old;
+    old.swap(x->foams);
+    auto dA = xDegrees.begin();
+    for (foam* a : old) {
+        auto db = oDegrees.begin();
+        for (auto bt = o.foams.begin(); bt != o.foams.end(); ++bt, ++db) {
+            foam* p = std::next(bt) == o.foams.end() ? a : a->copy(false, *dA);
+            p->glueFoam((*bt)->copy(false, *db));
+            x->foams.push_back(p);
+        }
+        if (o.foams.empty()) deleteFoam(a);
+        ++dA;
+    }
+}
+
 }  // namespace
 
 // Cancels web c of space i against web r of space i+1 along the isomorphism
@@ -107,8 +143,10 @@ bool chainComplex::gauss(unsigned i, unsigned r, unsigned c, candidateQueue* que
     // row r, and each correction starts from a copy of that result (the one
     // for the last r2 from the result itself).
     std::vector<lcfoams*> overPivot;
+    std::vector<std::vector<int>> overDegrees;
     if (lastDown != nullptr) {
         for (const SparseEntry<lcfoams>& across : row) {
+            overDegrees.emplace_back();
             if (across.index == c) {
                 overPivot.push_back(nullptr);
                 continue;
@@ -118,20 +156,27 @@ bool chainComplex::gauss(unsigned i, unsigned r, unsigned c, candidateQueue* que
             // 6.2 Then the inverse, to web c (each term glues its own copy).
             y->glueLcfoams(P, false, false);
             overPivot.push_back(y);
+            // The degrees of its terms, for the copies below.
+            termDegrees(*y, overDegrees.back());
         }
     }
+    std::vector<int> downDegrees;
     for (const SparseEntry<lcfoams>& down : column) {
         unsigned r2 = down.index;
         if (r2 == r) continue;
+        // The degrees of the terms of M[r2, c], which stays as it is here.
+        termDegrees(*down.value, downDegrees);
         auto y = overPivot.begin();
+        auto yDegrees = overDegrees.begin();
         for (const SparseEntry<lcfoams>& across : row) {
             unsigned c2 = across.index;
             lcfoams* over = *y++;
+            const std::vector<int>& degrees = *yDegrees++;
             if (c2 == c) continue;
             // 6.1-6.2 M[r, c2] then the inverse, from web c2 to web c.
-            lcfoams* x = &down == lastDown ? over : over->copy(false);
+            lcfoams* x = &down == lastDown ? over : copyKnown(*over, degrees);
             // 6.3 Then M[r2, c], to web r2 (each product from its own copies).
-            x->glueLcfoams(down.value, false, false);
+            glueKnown(x, *down.value, degrees, downDegrees);
             // 6.4 Subtracted.
             x->changeSign();
             // 6.5 A zero correction changes nothing.

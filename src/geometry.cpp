@@ -14,12 +14,18 @@ namespace {
 
 // The degree contribution of one cycle node: one for a web edge that starts
 // at a boundary point or a vertex (each strand of the two boundary webs
-// counts once, through its first edge), none for seams and circles.
+// counts once, through its first edge), none for seams and circles. The
+// edge keeps the answer until the wiring of any web changes.
 inline int startsStrand(const edge* x) {
     if (x->isInner) return 0;
-    const point* p = static_cast<const oEdge*>(x)->points[0];
-    if (p == nullptr) return 0;
-    return !p->isInner || !static_cast<const iPoint*>(p)->isTransit() ? 1 : 0;
+    const oEdge* e = static_cast<const oEdge*>(x);
+    if (e->strandEpoch == web::strandEpoch) return e->strandStart;
+    const point* p = e->points[0];
+    const int s =
+        p != nullptr && (!p->isInner || !static_cast<const iPoint*>(p)->isTransit()) ? 1 : 0;
+    e->strandStart = static_cast<int8_t>(s);
+    e->strandEpoch = web::strandEpoch;
+    return s;
 }
 
 // 2 per dot, 2 per boundary cycle, -4 per facet.
@@ -42,6 +48,8 @@ int foam::degree() const {
 // ---------------------------------------------------------------- upside down
 
 foam* foam::dualize() {
+    normalEpoch = 0;
+    formHash = 0;
     for (iEdge* s : singulars) {
         std::swap(s->points[0], s->points[1]);
         std::swap(s->facets[0], s->facets[1]);
@@ -53,36 +61,56 @@ foam* foam::dualize() {
 
 // ---------------------------------------------------------------- deep copy
 
-foam* foam::copy(bool dual) { return copy(dual, degree()); }
+namespace {
 
-foam* foam::copy(bool dual, int sourceDegree) {
+// The deep copy; checks the copy's degree against knownDegree, or against the
+// source's degree summed in the same walk when knownDegree is null.
+foam* copyFoam(const foam* F, bool dual, const int* knownDegree) {
     // 1. Clear the maps from source to copy.
-    for (iEdge* s : singulars) s->copyTag = nullptr;
-    for (facet* f : facets) f->copyTag = nullptr;
+    for (iEdge* s : F->singulars) s->copyTag = nullptr;
+    for (facet* f : F->facets) f->copyTag = nullptr;
 
     // 2. The copy with the same coefficient.
     foam* G = new foam();
-    G->coefficient = coefficient;
+    G->coefficient = F->coefficient;
 
     // 3. Seams, field by field; facets still name the source's facets.
-    for (iEdge* s : singulars) {
+    for (iEdge* s : F->singulars) {
         iEdge* t = new iEdge(*s);
         if (dual) std::swap(t->points[0], t->points[1]);
         G->singulars.push_back(t);
         s->copyTag = t;
     }
 
-    // 4. Facets with their cycles; reversed when turning upside down.
-    for (facet* f : facets) {
-        facet* g = new facet(*f);
+    // 4. Facets with their cycles, reversed when turning upside down. Seams
+    //    in the cycles become G's own; web edges have a null copyTag. The
+    //    same walk takes the degree of the source and of the copy.
+    int sourceDegree = 0, copyDegree = 0;
+    for (facet* f : F->facets) {
+        facet* g = new facet();
+        g->dots = f->dots;
+        g->heir = f->heir;
         f->copyTag = g;
-        if (dual)
-            for (boundary& c : g->boundaries) c.reverse();
         G->facets.push_back(g);
+        sourceDegree += facetDegree(f);
+        for (const boundary& c : f->boundaries) {
+            g->boundaries.emplace_back();
+            boundary& d = g->boundaries.back();
+            for (edge* x : c) {
+                sourceDegree += startsStrand(x);
+                edge* y = x->copyTag != nullptr ? x->copyTag : x;
+                copyDegree += startsStrand(y);
+                if (dual)
+                    d.push_front(y);
+                else
+                    d.push_back(y);
+            }
+        }
+        copyDegree += facetDegree(g);
     }
 
     // 5. Every source facet must have its copy.
-    for (facet* f : facets)
+    for (facet* f : F->facets)
         if (f->copyTag == nullptr) {
             G->deleteContents();
             delete G;
@@ -93,20 +121,8 @@ foam* foam::copy(bool dual, int sourceDegree) {
     for (iEdge* t : G->singulars)
         for (int k = 0; k < 3; ++k) t->facets[k] = t->facets[k]->copyTag;
 
-    // 7. Seams in the cycles become G's own; web edges have a null copyTag.
-    //    The same walk takes the degree of the copy as it now stands.
-    int copyDegree = 0;
-    for (facet* g : G->facets) {
-        copyDegree += facetDegree(g);
-        for (boundary& c : g->boundaries)
-            for (edge*& x : c) {
-                if (x->copyTag != nullptr) x = x->copyTag;
-                copyDegree += startsStrand(x);
-            }
-    }
-
-    // 8. A copy has its source's degree.
-    if (sourceDegree != copyDegree) {
+    // 7. A copy has its source's degree.
+    if ((knownDegree != nullptr ? *knownDegree : sourceDegree) != copyDegree) {
         std::cerr << "degree error while copying foam.\n";
         G->deleteContents();
         delete G;
@@ -114,6 +130,12 @@ foam* foam::copy(bool dual, int sourceDegree) {
     }
     return G;
 }
+
+}  // namespace
+
+foam* foam::copy(bool dual) { return copyFoam(this, dual, nullptr); }
+
+foam* foam::copy(bool dual, int sourceDegree) { return copyFoam(this, dual, &sourceDegree); }
 
 lcfoams* lcfoams::copy(bool dual) const {
     lcfoams* c = new lcfoams();
@@ -126,6 +148,8 @@ lcfoams* lcfoams::copy(bool dual) const {
 // putting a second web beside a web and joining them at shared points.
 
 web* web::copy(foam* f) const {
+    // The copy is wired below, and this web may stand rewired.
+    ++strandEpoch;
     // 1. The identity foam has coefficient 1.
     f->coefficient = ratio(1);
 
@@ -262,8 +286,10 @@ void web::composeWeb(web* w) {
     // 1. A web cannot be put beside itself.
     if (w == this) throw 24;
 
-    // 2. The shifts add up.
+    // 2. The shifts add up; the wiring changes.
     qShift = static_cast<int16_t>(qShift + w->qShift);
+    ++wiringEpoch;
+    ++strandEpoch;
 
     // 3. Take over w's edges, then its points; w is empty now.
     edges.splice(edges.end(), w->edges);
@@ -357,12 +383,13 @@ bool findInCycle(nodeIt n, nodeIt stop, bool level, int end, const point* p, nod
 
 void foam::composeFoam(foam* G, const web& w1, const web& w2) {
     // Preparation
-    // 1. Both degrees, before anything changes.
-    const int dF = degree();
-    const int dG = G->degree();
-
+    // 1. Both degrees, before anything changes: degrees add up over facets,
+    //    and the marks reset in step 4 do not enter them, so the walk of
+    //    step 4 takes the degree of both foams together.
     // 2. A foam cannot be composed with itself.
     if (G == this) throw 25;
+    normalEpoch = 0;
+    formHash = 0;
 
     // 3. Take over G's seams and facets, multiply the coefficients, free G.
     singulars.splice(singulars.end(), G->singulars);
@@ -372,11 +399,14 @@ void foam::composeFoam(foam* G, const web& w1, const web& w2) {
 
     // 4. Reset heir on the facets, isBelow on the web edges of the cycles and
     //    isGlued on their boundary points.
+    int expected = 0;
     for (facet* f : facets) {
         f->heir = nullptr;
+        expected += facetDegree(f);
         for (boundary& c : f->boundaries) {
             for (edge* x : c) {
                 if (x->isInner) continue;
+                expected += startsStrand(x);
                 oEdge* e = x->asOEdge();
                 e->isBelow = false;
                 for (point* p : e->points)
@@ -386,7 +416,6 @@ void foam::composeFoam(foam* G, const web& w1, const web& w2) {
     }
 
     // 5. Each glued line adds 2 to the degree.
-    int expected = dF + dG;
 
     // 6. Mark both bottom webs.
     w1.setEdgesToBelow();
@@ -791,6 +820,8 @@ void glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track) {
     //    list, in the walk that prepares step 7.
     // 2. A foam cannot be glued onto itself.
     if (G == F) throw 27;
+    F->normalEpoch = 0;
+    F->formHash = 0;
 
     // 3. The coefficients multiply.
     coefficient *= G->coefficient;

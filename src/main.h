@@ -111,6 +111,10 @@ public:
     point* points[2];
     facet* idFacet;  // after web::copy: the identity facet holding this edge
     bool isBelow;    // scratch: belongs to the bottom web of the running operation
+    // Cache of the degree count: whether a strand starts with this edge, as
+    // found while web::strandEpoch had the value in strandEpoch.
+    mutable int8_t strandStart;
+    mutable uint32_t strandEpoch;
 
     oEdge();
     iPoint* pointAsI(int i) { return points[i]->asIPoint(); }
@@ -157,6 +161,13 @@ public:
 // freed with the destructor alone.
 class web {
 public:
+    // Counts the changes of web wiring that a foam's normal form depends on
+    // (putting webs side by side); starts at 1.
+    inline static uint32_t wiringEpoch = 1;
+    // Counts every change of web wiring (also the passing rewiring of web
+    // simplification and the wiring of fresh copies); starts at 1.
+    inline static uint32_t strandEpoch = 1;
+
     int16_t qShift;
     std::list<iPoint*> points;
     std::list<oEdge*> edges;
@@ -182,6 +193,13 @@ public:
     ratio coefficient;
     std::list<facet*> facets;
     std::list<iEdge*> singulars;
+    // web::wiringEpoch when combination simplification last brought this foam
+    // to a normal form that sorting again would keep; 0 otherwise. Every
+    // change of the cycles or the facet list resets it.
+    uint32_t normalEpoch = 0;
+    // A hash of what isMultipleOf compares, taken by combination
+    // simplification; 0: not taken since the foam last changed.
+    uint32_t formHash = 0;
 
     foam();
     bool isInt() const { return facets.empty(); }
@@ -228,6 +246,9 @@ public:
     void glueLcfoams(foam* f, bool dual, bool del);
     void glueLcfoams(lcfoams* o, bool dual, bool del);
     bool simplify();
+    // Called right after simplify(): whether simplifying again would change
+    // nothing (every term in a normal form that sorting keeps).
+    bool simplifyKeeps() const;
     bool dualEqualsInverse(web& w) const;
 };
 

@@ -33,11 +33,13 @@ void deleteFoam(foam* f) {
 }  // namespace
 
 // Position by position: seams are all alike, a web edge comes before a seam,
-// web edges go by object order; a proper prefix comes first.
+// web edges go by object order; a proper prefix comes first. One object at a
+// position is alike to itself, which needs no look at it.
 bool compareBoundaries(const boundary& a, const boundary& b) {
     auto x = a.begin();
     auto y = b.begin();
     for (; x != a.end() && y != b.end(); ++x, ++y) {
+        if (*x == *y) continue;
         bool xSeam = (*x)->isInner, ySeam = (*y)->isInner;
         if (xSeam && ySeam) continue;
         if (xSeam != ySeam) return ySeam;
@@ -53,12 +55,13 @@ bool compareFacets(const facet* f, const facet* g) {
     return compareBoundaries(f->boundaries.front(), g->boundaries.front());
 }
 
-// Same length, and at every position two seams or the same web edge.
+// Same length, and at every position two seams or the same web edge. The
+// same object at a position needs no look at it.
 bool areBoundariesEqual(const boundary& a, const boundary& b) {
     if (a.size() != b.size()) return false;
     for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y) {
-        if ((*x)->isInner && (*y)->isInner) continue;
-        if (*x != *y) return false;
+        if (*x == *y) continue;
+        if (!(*x)->isInner || !(*y)->isInner) return false;
     }
     return true;
 }
@@ -106,6 +109,64 @@ void facet::sortOneBoundary(boundary& cycle) {
     if (choice != cycle.begin()) cycle.splice(cycle.end(), cycle, cycle.begin(), choice);
 }
 
+namespace {
+
+// Whether sortOneBoundary would move the start of the cycle: some web edge
+// before the first node qualifies as the choice.
+bool wouldRotate(const boundary& cycle) {
+    if (cycle.empty()) return false;
+    const edge* first = cycle.front();
+    for (auto n = cycle.begin(); n != cycle.end(); ++n) {
+        const edge* x = *n;
+        if (!objectBefore(x, first) || x->isInner) continue;
+        const oEdge* e = static_cast<const oEdge*>(x);
+        const point* start = e->points[0];
+        if (isClosedEnd(start)) {
+            if (isClosedEnd(e->points[1])) return true;
+        } else if (isTransitEnd(start)) {
+            auto next = std::next(n);
+            if (next != cycle.end() && *next == static_cast<const iPoint*>(start)->edges[0])
+                return true;
+        }
+    }
+    return false;
+}
+
+// Sorts F unless it is in a normal form that sorting keeps, with the webs
+// wired as they are; afterwards notes whether sorting again would keep it.
+// Sorting again keeps it when no cycle would rotate: the stable sorts of
+// cycles and facets then find them in order.
+void sortUnlessNormal(foam* F) {
+    if (F->normalEpoch == web::wiringEpoch) return;
+    F->sort();
+    for (const facet* f : F->facets)
+        for (const boundary& c : f->boundaries)
+            if (wouldRotate(c)) {
+                F->normalEpoch = 0;
+                return;
+            }
+    F->normalEpoch = web::wiringEpoch;
+}
+
+// A hash of the dots and cycles of F as isMultipleOf compares them: seams
+// all alike, web edges by identity. Never 0.
+uint32_t formHashOf(const foam* F) {
+    uint64_t h = 0x9e3779b97f4a7c15ull ^ F->facets.size();
+    auto mix = [&h](uint64_t v) { h = (h ^ v) * 0x100000001b3ull; };
+    for (const facet* f : F->facets) {
+        mix(f->dots);
+        mix(f->boundaries.size());
+        for (const boundary& c : f->boundaries) {
+            mix(c.size());
+            for (const edge* x : c) mix(x->isInner ? 1 : reinterpret_cast<uintptr_t>(x));
+        }
+    }
+    const uint32_t r = static_cast<uint32_t>(h ^ (h >> 32));
+    return r != 0 ? r : 1;
+}
+
+}  // namespace
+
 void facet::sort() {
     for (boundary& c : boundaries) sortOneBoundary(c);
     boundaries.sort(compareBoundaries);  // stable
@@ -143,6 +204,8 @@ bool applyLocalRelations(foam* T) {
         if (f->dots != 2) return false;
         delete f;
         it = T->facets.erase(it);
+        T->normalEpoch = 0;
+        T->formHash = 0;
         T->coefficient *= ratio(-1);
     }
     // 3. Dots along seams: more than 3 in all, or on all three facets.
@@ -185,6 +248,8 @@ bool removeSingularCircle(foam* T, std::list<iEdge*>::iterator sIt, std::list<fo
     facet* sides[3] = {s->facets[0], s->facets[1], s->facets[2]};
     // The circle leaves the cycles of its facets, in slot order, and the foam.
     for (facet* f : sides) f->eraseEdge(*s);
+    T->normalEpoch = 0;
+    T->formHash = 0;
     T->singulars.erase(sIt);
     delete s;
     // The terms that stay.
@@ -224,6 +289,13 @@ bool lcfoams::simplify() {
     // appended during it.
     for (auto it = foams.begin(); it != foams.end();) {
         foam* T = *it;
+        // A term with its hash taken passed the relations in an earlier
+        // simplification and has not changed since but for merged
+        // coefficients, which are never left 0: it stays.
+        if (T->formHash != 0) {
+            ++it;
+            continue;
+        }
         // 1.-3. Coefficient, dots, spheres and seams.
         if (!applyLocalRelations(T)) {
             deleteFoam(T);
@@ -244,13 +316,18 @@ bool lcfoams::simplify() {
 
     if (foams.size() >= 2) {
         // Phase 2, step 1: every term to normal form.
-        for (foam* f : foams) f->sort();
+        //         A term sorted afresh gets its hash taken again.
+        for (foam* f : foams) {
+            const bool kept = f->normalEpoch == web::wiringEpoch;
+            sortUnlessNormal(f);
+            if (!kept || f->formHash == 0) f->formHash = formHashOf(f);
+        }
         // Step 2: later equal terms added into each term, which goes if its
-        // sum is 0.
+        // sum is 0. Terms with different hashes differ.
         for (auto x = foams.begin(); x != foams.end();) {
             foam* X = *x;
             for (auto y = std::next(x); y != foams.end();) {
-                if (X->isMultipleOf(**y)) {
+                if (X->formHash == (*y)->formHash && X->isMultipleOf(**y)) {
                     X->coefficient += (*y)->coefficient;
                     deleteFoam(*y);
                     y = foams.erase(y);
@@ -281,6 +358,19 @@ bool lcfoams::simplify() {
         }
     }
     return foams.empty();
+}
+
+// Right after a simplification every term has passed the relations and any
+// two terms differ, so phase 1 keeps every term and phase 2 merges none; with
+// every term in a normal form that sorting keeps, phase 2 sorts nothing. A
+// lone term stays unless it is a pure number with seams, which phase 3 would
+// make anew.
+bool lcfoams::simplifyKeeps() const {
+    if (foams.empty()) return true;
+    if (foams.size() == 1) return !foams.front()->isInt() || foams.front()->singulars.empty();
+    for (const foam* f : foams)
+        if (f->normalEpoch != web::wiringEpoch) return false;
+    return true;
 }
 
 // ---------------------------------------------------------------- map entries

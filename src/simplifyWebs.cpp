@@ -66,6 +66,7 @@ void fillRest(web& rest, const web& w, const std::vector<oEdge*>& face,
 
 // Saves (or restores) the slots of both end points of every edge.
 void saveEnds(const std::vector<oEdge*>& es) {
+    ++web::strandEpoch;
     for (oEdge* e : es) {
         e->pointAsI(0)->saveEdges();
         e->pointAsI(1)->saveEdges();
@@ -73,6 +74,7 @@ void saveEnds(const std::vector<oEdge*>& es) {
 }
 
 void restoreEnds(const std::vector<oEdge*>& es) {
+    ++web::strandEpoch;
     for (oEdge* e : es) {
         e->pointAsI(0)->restoreEdges();
         e->pointAsI(1)->restoreEdges();
@@ -857,7 +859,7 @@ int one::oneSimplify(two* prev, two* next, bool restart, candidateQueue* queue,
                 lcfoams* L = it->value;
                 if (!derived) L->glueLcfoams(fromOld[b], false, false);
                 L->simplify();
-                if (L->simplify()) {
+                if (L->simplifyKeeps() ? L->foams.empty() : L->simplify()) {
                     L->kill();
                     prev->erase(r, c, &it, nullptr);
                     continue;
