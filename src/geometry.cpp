@@ -19,7 +19,7 @@ namespace {
 inline int startsStrand(const edge* x) {
     if (x->isInner) return 0;
     const oEdge* e = static_cast<const oEdge*>(x);
-    if (e->strandEpoch == web::strandEpoch) return e->strandStart;
+    if (web::isCurrent(e->strandEpoch, web::strandEpoch)) return e->strandStart;
     const point* p = e->points[0];
     const int s =
         p != nullptr && (!p->isInner || !static_cast<const iPoint*>(p)->isTransit()) ? 1 : 0;
@@ -149,7 +149,7 @@ lcfoams* lcfoams::copy(bool dual) const {
 
 web* web::copy(foam* f) const {
     // The copy is wired below, and this web may stand rewired.
-    ++strandEpoch;
+    advance(strandEpoch);
     // 1. The identity foam has coefficient 1.
     f->coefficient = ratio(1);
 
@@ -288,8 +288,8 @@ void web::composeWeb(web* w) {
 
     // 2. The shifts add up; the wiring changes.
     qShift = static_cast<int16_t>(qShift + w->qShift);
-    ++wiringEpoch;
-    ++strandEpoch;
+    advance(wiringEpoch);
+    advance(strandEpoch);
 
     // 3. Take over w's edges, then its points; w is empty now.
     edges.splice(edges.end(), w->edges);

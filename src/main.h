@@ -167,6 +167,14 @@ public:
     // Counts every change of web wiring (also the passing rewiring of web
     // simplification and the wiring of fresh copies); starts at 1.
     inline static uint32_t strandEpoch = 1;
+    // Advances an epoch. A counter that has run through its range stays at
+    // its last value, and no mark is taken as current for that value: a mark
+    // left from before the counter came round again can never pass for a
+    // fresh one, the caches simply stop answering.
+    static void advance(uint32_t& epoch) {
+        if (epoch != UINT32_MAX) ++epoch;
+    }
+    static bool isCurrent(uint32_t mark, uint32_t epoch) { return mark == epoch && epoch != UINT32_MAX; }
 
     int16_t qShift;
     std::list<iPoint*> points;

@@ -137,7 +137,7 @@ bool wouldRotate(const boundary& cycle) {
 // Sorting again keeps it when no cycle would rotate: the stable sorts of
 // cycles and facets then find them in order.
 void sortUnlessNormal(foam* F) {
-    if (F->normalEpoch == web::wiringEpoch) return;
+    if (web::isCurrent(F->normalEpoch, web::wiringEpoch)) return;
     F->sort();
     for (const facet* f : F->facets)
         for (const boundary& c : f->boundaries)
@@ -318,7 +318,7 @@ bool lcfoams::simplify() {
         // Phase 2, step 1: every term to normal form.
         //         A term sorted afresh gets its hash taken again.
         for (foam* f : foams) {
-            const bool kept = f->normalEpoch == web::wiringEpoch;
+            const bool kept = web::isCurrent(f->normalEpoch, web::wiringEpoch);
             sortUnlessNormal(f);
             if (!kept || f->formHash == 0) f->formHash = formHashOf(f);
         }
@@ -369,7 +369,7 @@ bool lcfoams::simplifyKeeps() const {
     if (foams.empty()) return true;
     if (foams.size() == 1) return !foams.front()->isInt() || foams.front()->singulars.empty();
     for (const foam* f : foams)
-        if (f->normalEpoch != web::wiringEpoch) return false;
+        if (!web::isCurrent(f->normalEpoch, web::wiringEpoch)) return false;
     return true;
 }
 

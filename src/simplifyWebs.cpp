@@ -66,7 +66,7 @@ void fillRest(web& rest, const web& w, const std::vector<oEdge*>& face,
 
 // Saves (or restores) the slots of both end points of every edge.
 void saveEnds(const std::vector<oEdge*>& es) {
-    ++web::strandEpoch;
+    web::advance(web::strandEpoch);
     for (oEdge* e : es) {
         e->pointAsI(0)->saveEdges();
         e->pointAsI(1)->saveEdges();
@@ -74,7 +74,7 @@ void saveEnds(const std::vector<oEdge*>& es) {
 }
 
 void restoreEnds(const std::vector<oEdge*>& es) {
-    ++web::strandEpoch;
+    web::advance(web::strandEpoch);
     for (oEdge* e : es) {
         e->pointAsI(0)->restoreEdges();
         e->pointAsI(1)->restoreEdges();

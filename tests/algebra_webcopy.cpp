@@ -370,3 +370,35 @@ TEST_F(GeometryGoals, StrandThroughTransitsToTheBoundary) {
 }
 
 }  // namespace
+
+namespace {
+
+// Once the wiring counter has come to the end of its range, the degree no
+// longer trusts the strand marks of the edges: a mark that happens to match
+// the last value is never taken.
+TEST(GeometryWebCopy, StrandMarksUnusedAtTheEndOfTheCounter) {
+    const uint32_t saved = web::strandEpoch;
+    support::BoundaryPoints pts(3);
+    web w;
+    oEdge* es[3];
+    for (int k = 0; k < 3; ++k) es[k] = support::addEdge(w, pts[k], nullptr);
+    support::addVertex(w, true, es[0], es[1], es[2]);
+    web::strandEpoch = UINT32_MAX - 1;
+    foam* id = new foam();
+    web* top = w.copy(id);
+    EXPECT_EQ(web::strandEpoch, UINT32_MAX);
+    web::advance(web::strandEpoch);
+    EXPECT_EQ(web::strandEpoch, UINT32_MAX);
+    for (web* x : {&w, top})
+        for (oEdge* e : x->edges) {
+            e->strandStart = 7;
+            e->strandEpoch = UINT32_MAX;
+        }
+    EXPECT_EQ(id->degree(), 0);
+    web::strandEpoch = saved;
+    support::deleteFoam(id);
+    support::deleteWeb(top);
+    w.deleteContents();
+}
+
+}  // namespace
