@@ -19,6 +19,15 @@ static_assert(sizeof(mp_limb_t) == sizeof(long) && GMP_NUMB_BITS == BITS_IN_LONG
 
 namespace {
 
+// PARI's usual start and close, except that GMP's memory functions stay as
+// they are: GMP numbers are made and freed by the engine's own functions
+// all the time, also while PARI runs, and PARI's functions would be handed
+// numbers they did not allocate.
+const unsigned long PariOptions = INIT_JMPm | INIT_SIGm | INIT_DFTm | INIT_noINTGMPm;
+
+void startPari() { pari_init_opts(50000000, 0, PariOptions); }
+void closePari() { pari_close_opts(PariOptions); }
+
 // The q-index of a web, given the least q-degree of the complex.
 inline unsigned qIndex(const web* w, int minQ) {
     return static_cast<unsigned>((static_cast<int>(w->qShift) - minQ) / 2);
@@ -87,9 +96,9 @@ void smithNormalForm(chainComplex* cc, std::vector<torstruct>& torsion, dimTable
                      unsigned minQ) {
     const int qMin = static_cast<int>(minQ);
     // 1. Start PARI; a complex without maps has nothing to reduce.
-    pari_init(50000000, 0);
+    startPari();
     if (cc->maps.empty()) {
-        pari_close();
+        closePari();
         return;
     }
     // PARI is closed before any code thrown from here travels on.
@@ -138,11 +147,11 @@ void smithNormalForm(chainComplex* cc, std::vector<torstruct>& torsion, dimTable
             }
         }
     } catch (...) {
-        pari_close();
+        closePari();
         throw;
     }
     // 3. Close PARI.
-    pari_close();
+    closePari();
 }
 
 void chainComplex::computeHomology(bool rational, unsigned& QIdx, int& minQ, dimTable& homDims,
