@@ -4,7 +4,6 @@
 // Running the sorvel binary from tests: its output, error text and how it ended.
 
 #include <limits>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,13 +33,7 @@ inline RunResult runSorvel(const std::vector<std::string>& args, int seconds = 6
     return r;
 }
 
-inline std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
+using wholeRun::splitLines;
 
 // The lines after "Done. Result:", or an empty list when it is missing.
 inline std::vector<std::string> resultBlock(const std::string& out) {
