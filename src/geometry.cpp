@@ -97,7 +97,7 @@ foam* copyFoam(const foam* F, bool dual, const int* knownDegree) {
             g->boundaries.emplace_back();
             boundary& d = g->boundaries.back();
             for (edge* x : c) {
-                sourceDegree += startsStrand(x);
+                if (knownDegree == nullptr) sourceDegree += startsStrand(x);
                 edge* y = x->copyTag != nullptr ? x->copyTag : x;
                 copyDegree += startsStrand(y);
                 if (dual)

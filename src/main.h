@@ -93,11 +93,14 @@ public:
     void findGoals(iPoint** goals, std::vector<oEdge*>* paths) const;
 };
 
+// The two flags stand together so that a seam fills one 64-byte line and a
+// web edge takes 48 bytes: every walk over a cycle reads isInner of each
+// element.
 class edge {
 public:
     bool isInner;  // false: oEdge (web edge), true: iEdge (seam)
-    edge* copyTag;
     bool toBeDeleted;
+    edge* copyTag;
 
     inline oEdge* asOEdge();
     inline iEdge* asIEdge();
@@ -134,6 +137,7 @@ public:
     iEdge();
     bool isCircle() const { return points[0] == nullptr && points[1] == nullptr; }
 };
+static_assert(sizeof(iEdge) <= 64 && sizeof(oEdge) <= 48, "edges grew past their size classes");
 
 // A facet of a foam, owned by the foam. Each boundary cycle runs over the
 // bottom web's edges along their orientation, the top web's edges against it,
