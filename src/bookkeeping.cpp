@@ -449,7 +449,7 @@ __attribute__((noinline)) void releaseSlow(void* p, size_t k) {
     pool.freeList[k] = f;
 }
 
-inline void release(void* p) {
+__attribute__((always_inline)) inline void release(void* p) {
     char* c = static_cast<char*>(p);
     if (c >= pool.base && c < pool.nextPage) {
         const size_t k = pool.pageClass[static_cast<size_t>(c - pool.base) >> kPageBits];

@@ -831,7 +831,10 @@ void glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track) {
 
     // 5. Join seams that meet at a vertex of the shared web; the first seam of
     //    a chain survives, the others are marked and leave the list.
-    std::vector<iEdge*> absorbed;
+    // The scratch lists keep their capacity from call to call: gluing runs
+    // millions of times and is never re-entered.
+    static std::vector<iEdge*> absorbed;
+    absorbed.clear();
     for (auto it = singulars.begin(); it != singulars.end(); ++it) {
         iEdge* s = *it;
         if (s->isCircle()) continue;
@@ -864,7 +867,8 @@ void glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track) {
 
     // 7. Join the facets along every web edge that occurs twice; the
     //    counted search when it applies, else the linear one.
-    std::vector<facet*> merged;
+    static std::vector<facet*> merged;
+    merged.clear();
     countedPartnerSearch& counted = countedSearch();
     int expected = 0;
     if (counted.prepare(facets, expected)) {
