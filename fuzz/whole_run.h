@@ -1119,27 +1119,9 @@ private:
             return d;
         }
         if (k < 70) return corruptPd();
-        if (k < 75) {
-            // A knot of the table by its planar diagram code.
-            d.knot = &rng_.pick(knots_);
-            d.kind = "pd-table";
-            d.notation = "pd";
-            d.text = d.knot->pd;
-            d.knownValid = true;
-            d.crossings = d.knot->crossings;
-            d.components = 1;
-            return d;
-        }
-        if (k < 83) {
-            d.knot = &rng_.pick(knots_);
-            d.kind = "dt-table";
-            d.notation = "dt";
-            d.text = d.knot->dt;
-            d.knownValid = true;
-            d.crossings = d.knot->crossings;
-            d.components = 1;
-            return d;
-        }
+        // A knot of the table by its planar diagram code, or by its DT code.
+        if (k < 75) return tableDiagram(true);
+        if (k < 83) return tableDiagram(false);
         if (k < 88) {
             // The code of a braid closure that is a knot.
             for (int tries = 0; tries < 40; ++tries) {
@@ -1156,6 +1138,19 @@ private:
             return braidDiagram("aBaB");
         }
         return perturbedDt();
+    }
+
+    // A random knot of the table, given by its pd code or by its DT code.
+    Diagram tableDiagram(bool asPd) {
+        Diagram d;
+        d.knot = &rng_.pick(knots_);
+        d.kind = asPd ? "pd-table" : "dt-table";
+        d.notation = asPd ? "pd" : "dt";
+        d.text = asPd ? d.knot->pd : d.knot->dt;
+        d.knownValid = true;
+        d.crossings = d.knot->crossings;
+        d.components = 1;
+        return d;
     }
 
     Diagram corruptPd() {
