@@ -4,12 +4,14 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <vector>
 
 #include "main.h"
 
@@ -511,6 +513,41 @@ bool owns(const void* p) {
 
 size_t liveObjects() { return pool.live; }
 
+void tidy() {
+    // An LSD radix sort of each stack on the object's offset in the range,
+    // 11 bits a pass, as many passes as the used part of the range needs.
+    // The stack ends up with the highest address at the bottom, so requests
+    // take objects in rising address order.
+    static std::vector<void*> scratch;
+    const uintptr_t base = reinterpret_cast<uintptr_t>(pool.base);
+    const uintptr_t span = static_cast<uintptr_t>(pool.nextPage - pool.base) / kGrain;
+    int passes = 0;
+    for (uintptr_t r = span; r != 0; r >>= 11) ++passes;
+    // The scratch room first: its request may itself take a free object.
+    size_t most = 0;
+    for (size_t k = 1; k < kClasses; ++k) most = std::max(most, pool.freeStack[k].size);
+    if (scratch.size() < most) scratch.resize(most);
+    for (size_t k = 1; k < kClasses; ++k) {
+        FreeStack& st = pool.freeStack[k];
+        if (st.size < 2) continue;
+        void** from = st.items;
+        void** to = scratch.data();
+        for (int pass = 0; pass < passes; ++pass) {
+            const int shift = 11 * pass;
+            size_t count[2049] = {};
+            auto digit = [&](void* p) {
+                // Reversed, so that the order is falling.
+                return 2047 - (((reinterpret_cast<uintptr_t>(p) - base) / kGrain >> shift) & 2047);
+            };
+            for (size_t i = 0; i < st.size; ++i) ++count[digit(from[i]) + 1];
+            for (size_t d = 0; d < 2048; ++d) count[d + 1] += count[d];
+            for (size_t i = 0; i < st.size; ++i) to[count[digit(from[i])]++] = from[i];
+            std::swap(from, to);
+        }
+        if (from != st.items) std::copy(from, from + st.size, st.items);
+    }
+}
+
 }  // namespace sorvelPool
 
 void* operator new(size_t n) { return allocateOrThrow(n); }
@@ -544,6 +581,7 @@ namespace sorvelPool {
 bool active() { return false; }
 bool owns(const void*) { return false; }
 size_t liveObjects() { return 0; }
+void tidy() {}
 
 }  // namespace sorvelPool
 

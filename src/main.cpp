@@ -91,12 +91,22 @@ int minimizeWidthGreedily(std::vector<std::vector<int>>& v) {
             std::max(1.0, std::min(static_cast<double>(GreedyIterations), GreedyBudget / perPass)));
     }
 
+    // occ[p] lists, once per occurrence, the subtangles (indices of v) that
+    // hold point p. A pass keeps old[k], the number of points of subtangle k
+    // already met, up to date as points are met, so choosing a subtangle is a
+    // scan over the unplaced ones and no recount of their points.
+    std::vector<std::vector<uint32_t>> occ(tableSize);
+    for (size_t k = 0; k < n; ++k)
+        for (size_t l = 0; l + 1 < v[k].size(); ++l)
+            if (v[k][l] >= 0) occ[v[k][l]].push_back(static_cast<uint32_t>(k));
+
     // A pass works on positions of v: start[i] is the subtangle at place i of
     // its starting order, chosen the positions it placed, best those of the
-    // order kept.
-    std::vector<size_t> start(n), chosen(n), best;
+    // order kept. open lists the places not yet placed, in order.
+    std::vector<size_t> start(n), chosen(n), best, open;
     for (size_t i = 0; i < n; ++i) start[i] = i;
-    std::vector<bool> isIn, done;
+    std::vector<char> isIn;
+    std::vector<int> old;
     std::mt19937 rng(GreedySeed);
 
     int bestWidth = -1;
@@ -107,39 +117,40 @@ int minimizeWidthGreedily(std::vector<std::vector<int>>& v) {
             for (size_t i = n; i > 1; --i) std::swap(start[i - 1], start[rng() % i]);
         }
         // 1. Nothing met, nothing placed.
-        isIn.assign(tableSize, false);
-        done.assign(n, false);
+        isIn.assign(tableSize, 0);
+        old.assign(n, 0);
+        open.resize(n);
+        for (size_t i = 0; i < n; ++i) open[i] = i;
         int width = 0, maxWidth = 0;
         for (size_t step = 0; step < n; ++step) {
             // 2. The subtangle with the most points already met; the first wins ties.
-            size_t maxIdx = 0;
+            size_t at = 0;
             int maxOld = -1;
-            for (size_t i = 0; i < n; ++i) {
-                if (done[i]) continue;
-                const std::vector<int>& s = v[start[i]];
-                int old = 0;
-                for (size_t l = 0; l + 1 < s.size(); ++l)
-                    if (s[l] >= 0 && isIn[s[l]]) ++old;
-                if (old > maxOld) {
-                    maxOld = old;
-                    maxIdx = i;
+            for (size_t o = 0; o < open.size(); ++o) {
+                const int m = old[start[open[o]]];
+                if (m > maxOld) {
+                    maxOld = m;
+                    at = o;
                 }
             }
+            const size_t maxIdx = open[at];
+            open.erase(open.begin() + static_cast<std::ptrdiff_t>(at));
             // 3. Open the new points, close the ones met before.
             const std::vector<int>& s = v[start[maxIdx]];
             for (size_t l = 0; l + 1 < s.size(); ++l) {
                 if (s[l] < 0) continue;
-                if (isIn[s[l]])
+                if (isIn[s[l]]) {
                     --width;
-                else
+                } else {
                     ++width;
-                isIn[s[l]] = true;
+                    isIn[s[l]] = 1;
+                    for (uint32_t k : occ[s[l]]) ++old[k];
+                }
             }
             // 4. The girth is taken after whole subtangles.
             maxWidth = std::max(maxWidth, width);
             // 5. Place it.
             chosen[step] = start[maxIdx];
-            done[maxIdx] = true;
         }
         // 6. Keep the order when its girth is smaller than the best so far.
         if (bestWidth == -1 || maxWidth < bestWidth) {

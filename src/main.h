@@ -376,6 +376,9 @@ bool active();
 bool owns(const void* p);
 // Small objects handed out and not yet freed.
 size_t liveObjects();
+// Orders the free objects of each size class by address, so that a burst of
+// requests gets neighbouring objects.
+void tidy();
 
 }  // namespace sorvelPool
 

@@ -154,9 +154,14 @@ void printHomology(unsigned nSpaces, int tShift, unsigned QIdx, int qMin, dimTab
 
 // ---------------------------------------------------------------- s_3 invariant
 
-int isDecomposable(unsigned ccSpacesSize, unsigned QIdx, dimTable homDims) {
+namespace {
+
+// The search of isDecomposable on one table, which it changes and restores:
+// a level lowers its pair, searches on, and raises the pair again. Entries
+// before (i, j) are known to be zero, since every level lowers only its first
+// non-zero entry and one after it.
+int decomposeFrom(unsigned ccSpacesSize, unsigned QIdx, dimTable& homDims, unsigned i, unsigned j) {
     // 1. The first non-zero entry, t-indices upward, then q-indices upward.
-    unsigned i = QIdx == 0 ? ccSpacesSize : 0, j = 0;
     while (i < ccSpacesSize && homDims[i][j] == 0) {
         if (++j == QIdx) {
             j = 0;
@@ -169,15 +174,23 @@ int isDecomposable(unsigned ccSpacesSize, unsigned QIdx, dimTable homDims) {
         for (long long k = 1; static_cast<long long>(j) - 3 * k >= 0; ++k) {
             const unsigned pj = static_cast<unsigned>(j - 3 * k);
             if (homDims[i + 1][pj] == 0) continue;
-            dimTable rest(homDims);
-            rest[i][j] -= 1;
-            rest[i + 1][pj] -= 1;
-            const int r = isDecomposable(ccSpacesSize, QIdx, rest);
+            homDims[i][j] -= 1;
+            homDims[i + 1][pj] -= 1;
+            const int r = decomposeFrom(ccSpacesSize, QIdx, homDims, i, j);
+            homDims[i][j] += 1;
+            homDims[i + 1][pj] += 1;
             if (r != 0) return (k > 1 || r > 1) ? 2 : 1;
         }
     }
     // 3. No partner left.
     return 0;
+}
+
+}  // namespace
+
+int isDecomposable(unsigned ccSpacesSize, unsigned QIdx, dimTable homDims) {
+    if (QIdx == 0) return 1;
+    return decomposeFrom(ccSpacesSize, QIdx, homDims, 0, 0);
 }
 
 void computeRasmussen(unsigned ccSpacesSize, int tShift, unsigned QIdx, dimTable homDims,

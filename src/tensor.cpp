@@ -173,6 +173,10 @@ void chainComplex::tensorLine(oPoint* a, oPoint* b) {
 // (marked doGlueSS) and -(d x id) between the copies. composeEverything then
 // puts X0 or X1 beside every web and glues f into the marked entries.
 void chainComplex::tensor(web* X0, web* X1, foam* f) {
+    // The foams made here live on through the whole simplification that
+    // follows; taking free objects in address order keeps each one close
+    // together in memory, which the many walks over it repay.
+    sorvelPool::tidy();
     // 1. New map from the last space, with the columns of its null slots deleted.
     const unsigned s = spaces.size() - 1;
     two* last = new two(nullptr);
