@@ -530,6 +530,12 @@ void tidy() {
     for (size_t k = 1; k < kClasses; ++k) {
         FreeStack& st = pool.freeStack[k];
         if (st.size < 2) continue;
+        // A short stack costs less to sort by comparison than one radix pass
+        // costs to clear its counts.
+        if (st.size < 4096) {
+            std::sort(st.items, st.items + st.size, [](void* a, void* b) { return a > b; });
+            continue;
+        }
         void** from = st.items;
         void** to = scratch.data();
         for (int pass = 0; pass < passes; ++pass) {

@@ -106,23 +106,26 @@ TEST(EnginePool, TidyHandsOutFreedObjectsInRisingAddressOrder) {
     std::mt19937 rng(20261221u);
     // Several size classes, each freed in a random order; tidying twice in a
     // row, and with some stacks empty, must change nothing.
-    for (size_t size : {8u, 24u, 48u, 64u, 256u}) {
-        const size_t n = 20000;
-        std::vector<void*> objects(n);
-        for (void*& p : objects) p = ::operator new(size);
-        std::shuffle(objects.begin(), objects.end(), rng);
-        for (void* p : objects) ::operator delete(p, size);
-        sorvelPool::tidy();
-        sorvelPool::tidy();
-        std::vector<void*> again(n);
-        for (void*& p : again) {
-            p = ::operator new(size);
-            std::memset(p, 0x5a, size);
+    // Short and long stacks take different sorts.
+    for (size_t n : {300u, 20000u}) {
+        for (size_t size : {8u, 24u, 48u, 64u, 256u}) {
+            std::vector<void*> objects(n);
+            for (void*& p : objects) p = ::operator new(size);
+            std::shuffle(objects.begin(), objects.end(), rng);
+            for (void* p : objects) ::operator delete(p, size);
+            sorvelPool::tidy();
+            sorvelPool::tidy();
+            std::vector<void*> again(n);
+            for (void*& p : again) {
+                p = ::operator new(size);
+                std::memset(p, 0x5a, size);
+            }
+            for (size_t i = 1; i < n; ++i)
+                ASSERT_LT(reinterpret_cast<uintptr_t>(again[i - 1]),
+                          reinterpret_cast<uintptr_t>(again[i]))
+                    << "size " << size << " of " << n << " at " << i;
+            for (void* p : again) ::operator delete(p, size);
         }
-        for (size_t i = 1; i < n; ++i)
-            ASSERT_LT(reinterpret_cast<uintptr_t>(again[i - 1]), reinterpret_cast<uintptr_t>(again[i]))
-                << "size " << size << " at " << i;
-        for (void* p : again) ::operator delete(p, size);
     }
 }
 
