@@ -10,6 +10,8 @@
 // crossing, the source's slots run in that sense and the sink's in the
 // opposite one; square removal and the identity foams rely on it.
 
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "main.h"
@@ -36,6 +38,54 @@ void freeFoam(foam* f) {
 void freeFoams(std::vector<foam*>& foams) {
     for (foam* f : foams) freeFoam(f);
     foams.clear();
+}
+
+// A web and the copy that web::copy made of it: their edge and point lists
+// correspond position by position.
+typedef std::vector<std::pair<const web*, const web*>> webCopies;
+
+// Points the copyTag of every edge and inner point of each web at its
+// counterpart in the copy, and clears them again when it goes.
+class copyTags {
+public:
+    explicit copyTags(std::initializer_list<const webCopies*> lists) : lists_(lists) {
+        for (const webCopies* l : lists_)
+            for (const auto& wc : *l) {
+                auto c = wc.second->edges.begin();
+                for (oEdge* e : wc.first->edges) e->copyTag = *c++;
+                auto q = wc.second->points.begin();
+                for (iPoint* p : wc.first->points) p->copyTag = *q++;
+            }
+    }
+    ~copyTags() {
+        for (const webCopies* l : lists_)
+            for (const auto& wc : *l) {
+                for (oEdge* e : wc.first->edges) e->copyTag = nullptr;
+                for (iPoint* p : wc.first->points) p->copyTag = nullptr;
+            }
+    }
+    copyTags(const copyTags&) = delete;
+    copyTags& operator=(const copyTags&) = delete;
+
+private:
+    std::vector<const webCopies*> lists_;
+};
+
+// With copyTags in place: L carried over to the copies of its webs. Gluing
+// the identity foams of the copies on both sides gives the same foams; the
+// copy only follows the tags, for web edges in the cycles and here for the
+// ends of seams.
+lcfoams* copyToCopies(const lcfoams& L) {
+    lcfoams* c = new lcfoams();
+    for (foam* f : L.foams) {
+        foam* g = f->copy(false);
+        for (iEdge* s : g->singulars)
+            for (int i = 0; i < 2; ++i)
+                if (s->points[i] != nullptr && s->points[i]->copyTag != nullptr)
+                    s->points[i] = s->points[i]->copyTag;
+        c->foams.push_back(g);
+    }
+    return c;
 }
 
 }  // namespace
@@ -195,6 +245,9 @@ void chainComplex::tensor(web* X0, web* X1, foam* f) {
     // pass (of the source's webs), in the order of the non-null slots.
     std::vector<foam*> prevFoams;
     std::vector<foam*> curFoams;
+    // The same webs with their copies.
+    webCopies prevCopies;
+    webCopies curCopies;
     for (unsigned T = s + 1; T >= 1; --T) {
         one* target = spaces[T];
         one* source = spaces[T - 1];
@@ -203,6 +256,8 @@ void chainComplex::tensor(web* X0, web* X1, foam* f) {
         // Foams from two passes back are no longer needed.
         freeFoams(prevFoams);
         prevFoams.swap(curFoams);
+        prevCopies.swap(curCopies);
+        curCopies.clear();
 
         // 3.1. Where the copies of the target's webs begin in space T+1.
         uint32_t R = 0;
@@ -213,26 +268,29 @@ void chainComplex::tensor(web* X0, web* X1, foam* f) {
             if (x == nullptr) continue;
             foam* id = new foam();
             curFoams.push_back(id);
-            target->webs.push_back(x->copy(id));
+            web* c = x->copy(id);
+            target->webs.push_back(c);
+            curCopies.emplace_back(x, c);
         }
 
         // 3.3. Where the new rows of cur begin, and the number of copies.
         const uint32_t K = cur->rowsSize();
         const uint32_t k = cur->undeletedCols();
 
-        // 3.4. -(d x id) between the copies, in the new columns of next.
+        // 3.4. -(d x id) between the copies, in the new columns of next:
+        //      each entry composed with the identity foams of the copies of
+        //      its two webs, which is the entry carried over to the copies.
         if (next != nullptr) {
             const uint32_t C = next->colsSize();
             next->addCols(k);
+            copyTags tags{&prevCopies, &curCopies};
             for (MatrixIterator<lcfoams> it = cur->begin(true); it.matrix != nullptr;
                  it.step(true)) {
                 const uint32_t i = it.undeletedRowIdx;
                 const uint32_t j = it.undeletedColIdx;
                 // Positions past the webs would break the map's shape.
                 if (i >= prevFoams.size() || j >= curFoams.size()) throw 7;
-                lcfoams* L = it.entryIt->value->copy(false);
-                L->glueLcfoams(curFoams[j], true, false);
-                L->glueLcfoams(prevFoams[i], false, false);
+                lcfoams* L = copyToCopies(*it.entryIt->value);
                 L->changeSign();
                 next->set(R + i, C + j, L, true);
             }
