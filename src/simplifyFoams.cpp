@@ -1,8 +1,11 @@
 // The normal form of foams, the foam relations that evaluate and merge the
 // terms of a foam combination, and the simplification of one map entry.
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "main.h"
 
@@ -172,9 +175,38 @@ void facet::sort() {
     boundaries.sort(compareBoundaries);  // stable
 }
 
+namespace {
+
+// A key that orders facets as compareFacets does by their first element
+// alone: closed facets first, then an empty first cycle, then web edges by
+// object order, then seams. Facets with equal keys need the full comparison
+// unless both are closed.
+inline uintptr_t firstKey(const facet* f) {
+    if (f->boundaries.empty()) return 0;
+    const boundary& c = f->boundaries.front();
+    if (c.empty()) return 1;
+    const edge* x = c.front();
+    return x->isInner ? UINTPTR_MAX : reinterpret_cast<uintptr_t>(x);
+}
+
+}  // namespace
+
 void foam::sort() {
     for (facet* f : facets) f->sort();
-    facets.sort(compareFacets);  // stable
+    // The same stable sort by compareFacets, done on an array of the facets
+    // with their keys, which are compared first; the list keeps its nodes and
+    // takes the facets back in the sorted order. Foams are short and mostly
+    // come close to sorted, where this costs little more than one pass.
+    static std::vector<std::pair<uintptr_t, facet*>> keyed;
+    keyed.clear();
+    for (facet* f : facets) keyed.emplace_back(firstKey(f), f);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const std::pair<uintptr_t, facet*>& a, const std::pair<uintptr_t, facet*>& b) {
+                         if (a.first != b.first) return a.first < b.first;
+                         return a.first != 0 && compareFacets(a.second, b.second);
+                     });
+    auto k = keyed.begin();
+    for (facet*& f : facets) f = (k++)->second;
 }
 
 // ---------------------------------------------------------------- relations

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <list>
 #include <random>
 #include <vector>
 
@@ -375,6 +376,46 @@ TEST(AlgebraRelationsNormalForm, CycleSortIsStable) {
     EXPECT_EQ(got[1], boundary({&s3}));  // shorter, equal up to its end
     EXPECT_EQ(got[2].front(), &s2);
     EXPECT_EQ(got[3].front(), &s1);
+}
+
+// Facet order: random facets over a few web edges and seams (closed ones,
+// empty and shared first elements, ties decided further on or not at all)
+// sorted by foam::sort come in the order of a stable list sort by
+// compareFacets.
+TEST(AlgebraRelationsNormalForm, FacetSortIsTheStableSortByFirstCycle) {
+    Arena a;
+    std::vector<oEdge*> edges;
+    for (int i = 0; i < 4; ++i) edges.push_back(a.edge(a.boundaryPoint(), a.vertex()));
+    std::vector<iEdge> seams(3);
+    std::mt19937 rng(20261221u);
+    for (int round = 0; round < 300; ++round) {
+        foam F;
+        const int n = 1 + static_cast<int>(rng() % 24);
+        for (int i = 0; i < n; ++i) {
+            facet* f = new facet();
+            f->dots = static_cast<uint16_t>(i);  // tells facets apart
+            const int cycles = static_cast<int>(rng() % 3);  // 0: closed
+            for (int c = 0; c < cycles; ++c) {
+                f->boundaries.emplace_back();
+                const int len = static_cast<int>(rng() % 3);
+                for (int k = 0; k < len; ++k) {
+                    if (rng() % 3 == 0)
+                        f->boundaries.back().push_back(&seams[rng() % seams.size()]);
+                    else
+                        f->boundaries.back().push_back(edges[rng() % edges.size()]);
+                }
+            }
+            F.facets.push_back(f);
+        }
+        for (facet* f : F.facets) f->sort();
+        std::list<facet*> want = F.facets;
+        want.sort(compareFacets);
+        F.sort();
+        EXPECT_TRUE(std::equal(want.begin(), want.end(), F.facets.begin(), F.facets.end()))
+            << "round " << round;
+        for (facet* f : F.facets) delete f;
+        F.facets.clear();
+    }
 }
 
 // Which node a cycle starts with: a web edge earlier in object order than the
