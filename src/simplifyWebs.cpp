@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <list>
 #include <utility>
 #include <vector>
 
@@ -663,27 +664,165 @@ bool derivable(web* const* newWebs, unsigned n, const std::vector<foam*>& foams,
     return true;
 }
 
+// ---------------------------------------------------------------- circle products
+// The foam of circle removal for new web 0 is the identity foam between the
+// rest of the old web and new web 0, together with a disk on the circle. Gluing
+// it onto a term relabels the term's edges and vertices of the rest by those
+// of new web 0 and caps the term's cycle that runs around the circle: that
+// cycle leaves its facet, which takes the disk's dots. Done in place, this
+// spares the copy of the whole identity foam and the gluing walks.
+
+// Marks the circle's edges while the rest is tagged.
+oEdge circleMark;
+
+struct circleRelabel {
+    const web* old = nullptr;  // null: glue every term
+    const web* new0 = nullptr;
+    const facet* disk = nullptr;
+    std::vector<oEdge*> circle;
+    std::vector<iPoint*> gone;
+};
+
+// Whether foam0 is the identity between the rest of old and new0 with a disk
+// as its last facet, as circle removal makes it, and the plan follows no
+// other facet; fills R (R.old stays null otherwise).
+void planCircleRelabel(const web& old, const web& new0, const foam& foam0,
+                       const derivation& plan, circleRelabel& R) {
+    R = circleRelabel();
+    if (foam0.facets.empty()) return;
+    const facet* disk = foam0.facets.back();
+    if (disk->boundaries.size() != 1) return;
+    for (const facet* g : plan.followed)
+        if (g != disk) return;
+    std::vector<oEdge*> circle;
+    for (edge* x : disk->boundaries.front()) {
+        if (x->isInner) return;
+        circle.push_back(x->asOEdge());
+    }
+    if (circle.empty() || old.edges.size() != new0.edges.size() + circle.size()) return;
+    std::vector<iPoint*> gone;
+    for (oEdge* e : circle) {
+        if (std::find(old.edges.begin(), old.edges.end(), e) == old.edges.end()) return;
+        if (e->points[0] == nullptr) continue;
+        if (!e->points[0]->isInner || !e->pointAsI(0)->isTransit()) return;
+        gone.push_back(e->pointAsI(0));
+    }
+    if (old.points.size() != new0.points.size() + gone.size()) return;
+    R.old = &old;
+    R.new0 = &new0;
+    R.disk = disk;
+    R.circle = std::move(circle);
+    R.gone = std::move(gone);
+}
+
+// Tags the rest of the old web with new web 0, position by position, and the
+// circle with circleMark; untag clears them.
+void tagRest(const circleRelabel& R) {
+    auto c = R.new0->edges.begin();
+    for (oEdge* e : R.old->edges) e->copyTag = holds(R.circle, e) ? &circleMark : *c++;
+    auto q = R.new0->points.begin();
+    for (iPoint* p : R.old->points)
+        if (!holds(R.gone, p)) p->copyTag = *q++;
+}
+
+void untagRest(const circleRelabel& R) {
+    for (oEdge* e : R.old->edges) e->copyTag = nullptr;
+    for (iPoint* p : R.old->points) p->copyTag = nullptr;
+}
+
+// With the rest tagged: a times foam0 in place, or false with a unchanged when
+// a does not hold the circle as one whole cycle. capped receives the facet
+// that took the disk, degree the degree of the product.
+bool relabelTerm(foam* a, const foam& foam0, int d0, const circleRelabel& R, facet*& capped,
+                 int& degree) {
+    // 1. The cycle around the circle.
+    facet* holder = nullptr;
+    std::list<boundary>::iterator around;
+    for (facet* f : a->facets)
+        for (auto c = f->boundaries.begin(); c != f->boundaries.end(); ++c) {
+            size_t marked = 0;
+            for (const edge* x : *c)
+                if (x->copyTag == &circleMark) ++marked;
+            if (marked == 0) continue;
+            if (holder != nullptr || marked != c->size() || marked != R.circle.size()) return false;
+            holder = f;
+            around = c;
+        }
+    if (holder == nullptr) return false;
+    const int before = a->degree();
+    // 2. The cap: the cycle goes, the facet takes the disk's dots.
+    holder->boundaries.erase(around);
+    holder->dots = static_cast<uint16_t>(holder->dots + R.disk->dots);
+    // 3. Edges and vertices of the rest become those of new web 0.
+    for (facet* f : a->facets)
+        for (boundary& c : f->boundaries)
+            for (edge*& x : c)
+                if (!x->isInner && x->copyTag != nullptr) x = x->copyTag;
+    for (iEdge* s : a->singulars)
+        for (int i = 0; i < 2; ++i)
+            if (s->points[i] != nullptr && s->points[i]->copyTag != nullptr)
+                s->points[i] = s->points[i]->copyTag;
+    a->coefficient *= foam0.coefficient;
+    a->normalEpoch = 0;
+    a->formHash = 0;
+    // 4. Gluing adds the degrees.
+    degree = a->degree();
+    if (degree != before + d0) {
+        std::cerr << "Degree error while gluing: degree should be " << before + d0
+                  << ", but is " << degree << "\n";
+        throw 28;
+    }
+    capped = holder;
+    return true;
+}
+
 // The products of one combination with foams[0] (glued on each term, as
 // glueLcfoams does) and, for every other new web, the copies that stand for
 // its products. L keeps the products for web 0; derived[b-1] receives the
-// combination for web b.
+// combination for web b. With a circle plan (circle.old set), terms are
+// relabelled in place instead of glued.
 void deriveProducts(lcfoams* L, foam* foam0, web* const* newWebs, unsigned n,
-                    const derivation& plan, std::vector<lcfoams*>& derived) {
+                    const derivation& plan, const circleRelabel& circle,
+                    std::vector<lcfoams*>& derived) {
     // Products with foams[0], each following the facets that differ.
     const int d0 = L->foams.empty() ? 0 : foam0->degree();
-    std::vector<std::vector<facet*>> owners;
+    std::vector<std::vector<facet*>> owners(L->foams.size());
     std::vector<facet*> track;
+    std::vector<bool> done(L->foams.size(), false);
+    // The degrees of the products, for the copies below.
+    std::vector<int> degrees(L->foams.size());
+    if (circle.old != nullptr && !L->foams.empty()) {
+        tagRest(circle);
+        try {
+            size_t u = 0;
+            for (foam* a : L->foams) {
+                facet* capped = nullptr;
+                if (relabelTerm(a, *foam0, d0, circle, capped, degrees[u])) {
+                    done[u] = true;
+                    owners[u].assign(plan.followed.size(), capped);
+                }
+                ++u;
+            }
+        } catch (...) {
+            untagRest(circle);
+            throw;
+        }
+        untagRest(circle);
+    }
+    size_t u = 0;
     for (foam* a : L->foams) {
-        foam* G = foam0->copy(false, d0);
-        track.clear();
-        for (facet* g : plan.followed) track.push_back(g->copyTag);
-        a->glueFoam(G, track);
-        owners.push_back(track);
+        if (!done[u]) {
+            foam* G = foam0->copy(false, d0);
+            track.clear();
+            for (facet* g : plan.followed) track.push_back(g->copyTag);
+            a->glueFoam(G, track);
+            owners[u] = track;
+            degrees[u] = a->degree();
+        }
+        ++u;
     }
     // The copies for the other webs.
     derived.assign(n - 1, nullptr);
-    std::vector<int> degrees;
-    for (const foam* a : L->foams) degrees.push_back(a->degree());
     for (unsigned b = 1; b < n; ++b) {
         lcfoams* D = new lcfoams();
         derived[b - 1] = D;
@@ -782,6 +921,8 @@ int one::oneSimplify(two* prev, two* next, bool restart, candidateQueue* queue,
         const bool derived = idx < next->colsSize() && next->colsSM(idx) != nullptr &&
                              derivable(newWebs, n, toOld, plan);
         if (derived) {
+            circleRelabel relabel;
+            if (code == 1) planCircleRelabel(*old, *newWebs[0], *toOld[0], plan, relabel);
             // The entries of the old column, in row order, with their products.
             std::vector<std::pair<unsigned, std::vector<lcfoams*>>> lines;
             for (const SparseEntry<lcfoams>& e : *next->colsSM(idx)) {
@@ -792,7 +933,7 @@ int one::oneSimplify(two* prev, two* next, bool restart, candidateQueue* queue,
                     continue;
                 }
                 std::vector<lcfoams*> images;
-                deriveProducts(L, toOld[0], newWebs, n, plan, images);
+                deriveProducts(L, toOld[0], newWebs, n, plan, relabel, images);
                 images.insert(images.begin(), L);
                 lines.emplace_back(e.index, std::move(images));
             }
@@ -831,6 +972,8 @@ int one::oneSimplify(two* prev, two* next, bool restart, candidateQueue* queue,
         const bool derived = idx < prev->rowsSize() && prev->rowsSM(idx) != nullptr &&
                              derivable(newWebs, n, fromOld, plan);
         if (derived) {
+            circleRelabel relabel;
+            if (code == 1) planCircleRelabel(*old, *newWebs[0], *fromOld[0], plan, relabel);
             std::vector<std::pair<unsigned, std::vector<lcfoams*>>> lines;
             for (const SparseEntry<lcfoams>& e : *prev->rowsSM(idx)) {
                 lcfoams* L = e.value;
@@ -839,7 +982,7 @@ int one::oneSimplify(two* prev, two* next, bool restart, candidateQueue* queue,
                     continue;
                 }
                 std::vector<lcfoams*> images;
-                deriveProducts(L, fromOld[0], newWebs, n, plan, images);
+                deriveProducts(L, fromOld[0], newWebs, n, plan, relabel, images);
                 images.insert(images.begin(), L);
                 lines.emplace_back(e.index, std::move(images));
             }
