@@ -514,43 +514,73 @@ bool owns(const void* p) {
 size_t liveObjects() { return pool.live; }
 
 void tidy() {
-    // An LSD radix sort of each stack on the object's offset in the range,
-    // 11 bits a pass, as many passes as the used part of the range needs.
-    // The stack ends up with the highest address at the bottom, so requests
-    // take objects in rising address order.
-    static std::vector<void*> scratch;
-    const uintptr_t base = reinterpret_cast<uintptr_t>(pool.base);
-    const uintptr_t span = static_cast<uintptr_t>(pool.nextPage - pool.base) / kGrain;
-    int passes = 0;
-    for (uintptr_t r = span; r != 0; r >>= 11) ++passes;
-    // The scratch room first: its request may itself take a free object.
-    size_t most = 0;
-    for (size_t k = 1; k < kClasses; ++k) most = std::max(most, pool.freeStack[k].size);
-    if (scratch.size() < most) scratch.resize(most);
+    // Each stack is put in falling address order, so that requests take
+    // objects in rising order. A long stack is ordered in place, without
+    // room of its length: its objects are grouped by page (a cycle-leader
+    // permutation over page buckets, highest page first), then each page's
+    // objects are written back from a bitmap of its slots, highest first. A
+    // short stack is sorted by comparison.
+    const size_t pages = static_cast<size_t>(pool.nextPage - pool.base) >> kPageBits;
+    static std::vector<size_t> head, tail;
+    // The tables first: their requests may themselves take free objects.
+    if (head.size() < pages) {
+        head.resize(pages);
+        tail.resize(pages);
+    }
+    auto pageOf = [](const void* p) {
+        return static_cast<size_t>(static_cast<const char*>(p) - pool.base) >> kPageBits;
+    };
     for (size_t k = 1; k < kClasses; ++k) {
         FreeStack& st = pool.freeStack[k];
-        if (st.size < 2) continue;
-        // A short stack costs less to sort by comparison than one radix pass
-        // costs to clear its counts.
-        if (st.size < 4096) {
-            std::sort(st.items, st.items + st.size, [](void* a, void* b) { return a > b; });
+        void** items = st.items;
+        const size_t n = st.size;
+        if (n < 2) continue;
+        if (n < 4096) {
+            std::sort(items, items + n, [](void* a, void* b) { return a > b; });
             continue;
         }
-        void** from = st.items;
-        void** to = scratch.data();
-        for (int pass = 0; pass < passes; ++pass) {
-            const int shift = 11 * pass;
-            size_t count[2049] = {};
-            auto digit = [&](void* p) {
-                // Reversed, so that the order is falling.
-                return 2047 - (((reinterpret_cast<uintptr_t>(p) - base) / kGrain >> shift) & 2047);
-            };
-            for (size_t i = 0; i < st.size; ++i) ++count[digit(from[i]) + 1];
-            for (size_t d = 0; d < 2048; ++d) count[d + 1] += count[d];
-            for (size_t i = 0; i < st.size; ++i) to[count[digit(from[i])]++] = from[i];
-            std::swap(from, to);
+        // 1. Objects per page, then the bucket ends, highest page first.
+        std::fill(tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(pages), 0);
+        for (size_t i = 0; i < n; ++i) ++tail[pageOf(items[i])];
+        size_t pos = 0;
+        for (size_t q = pages; q-- > 0;) {
+            head[q] = pos;
+            pos += tail[q];
+            tail[q] = pos;
         }
-        if (from != st.items) std::copy(from, from + st.size, st.items);
+        // 2. Every object into its page's bucket.
+        for (size_t q = pages; q-- > 0;)
+            while (head[q] < tail[q]) {
+                void* v = items[head[q]];
+                size_t d = pageOf(v);
+                while (d != q) {
+                    std::swap(v, items[head[d]++]);
+                    d = pageOf(v);
+                }
+                items[head[q]++] = v;
+            }
+        // 3. Within each page, the slots from the highest down.
+        const size_t size = k * kGrain;
+        size_t start = 0;
+        for (size_t q = pages; q-- > 0;) {
+            const size_t stop = tail[q];
+            if (stop - start >= 2) {
+                uint64_t bits[kPageSize / kGrain / 64] = {};
+                char* page = pool.base + (q << kPageBits);
+                for (size_t i = start; i < stop; ++i) {
+                    const size_t slot = static_cast<size_t>(static_cast<char*>(items[i]) - page) / size;
+                    bits[slot >> 6] |= uint64_t(1) << (slot & 63);
+                }
+                size_t w = start;
+                for (size_t b = kPageSize / kGrain / 64; b-- > 0;)
+                    for (uint64_t x = bits[b]; x != 0;) {
+                        const int hi = 63 - __builtin_clzll(x);
+                        x &= ~(uint64_t(1) << hi);
+                        items[w++] = page + ((b << 6) + static_cast<size_t>(hi)) * size;
+                    }
+            }
+            start = stop;
+        }
     }
 }
 
