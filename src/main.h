@@ -268,6 +268,16 @@ bool compareBoundaries(const boundary& a, const boundary& b);
 bool compareFacets(const facet* f, const facet* g);
 bool areBoundariesEqual(const boundary& a, const boundary& b);
 
+// Copy tags between a web and a web with lists of the same lengths, such as a
+// copy that web::copy made (simplifyWebs.cpp). tagByPosition points the
+// copyTag of each edge and inner point of w0 at the object in the same list
+// position of w, which foam::copy then follows for web edges; clearCopyTags
+// sets them back to null. followPointTags moves the ends of f's seams at
+// tagged points to the points' tags.
+void tagByPosition(const web& w0, const web& w);
+void clearCopyTags(const web& w0);
+void followPointTags(foam* f);
+
 // Web simplification makes the products of a map entry with the foams of all
 // new webs of a circle or a digon from the products with the first new web's
 // foams (simplifyWebs.cpp). False makes every product by gluing; tests

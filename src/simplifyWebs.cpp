@@ -511,6 +511,27 @@ int web::findNGon(web** newWebs, std::vector<foam*>& toOld, std::vector<foam*>& 
 }
 
 
+// ---------------------------------------------------------------- copy tags
+
+void tagByPosition(const web& w0, const web& w) {
+    auto b = w.edges.begin();
+    for (oEdge* e : w0.edges) e->copyTag = *b++;
+    auto q = w.points.begin();
+    for (iPoint* p : w0.points) p->copyTag = *q++;
+}
+
+void clearCopyTags(const web& w0) {
+    for (oEdge* e : w0.edges) e->copyTag = nullptr;
+    for (iPoint* p : w0.points) p->copyTag = nullptr;
+}
+
+void followPointTags(foam* f) {
+    for (iEdge* s : f->singulars)
+        for (int i = 0; i < 2; ++i)
+            if (s->points[i] != nullptr && s->points[i]->copyTag != nullptr)
+                s->points[i] = s->points[i]->copyTag;
+}
+
 // ---------------------------------------------------------------- derived products
 // Circle and digon removal give new webs that are copies of one rest, with
 // foams that differ only in the dots of a facet and in sign. Gluing the foams
@@ -545,10 +566,7 @@ bool isUnit(const ratio& r, int& sign) {
 // lengths and the tags carry every end and every slot of w0 onto w's.
 bool tagCorrespondence(const web& w0, const web& w) {
     if (w0.edges.size() != w.edges.size() || w0.points.size() != w.points.size()) return false;
-    for (auto a = w0.edges.begin(), b = w.edges.begin(); a != w0.edges.end(); ++a, ++b)
-        (*a)->copyTag = *b;
-    for (auto a = w0.points.begin(), b = w.points.begin(); a != w0.points.end(); ++a, ++b)
-        (*a)->copyTag = *b;
+    tagByPosition(w0, w);
     auto image = [](point* p) -> point* {
         if (p == nullptr || !p->isInner) return p;
         return p->asIPoint()->copyTag;
@@ -562,16 +580,8 @@ bool tagCorrespondence(const web& w0, const web& w) {
             oEdge* e = (*a)->edges[k];
             if ((e == nullptr ? nullptr : e->copyTag) != (*b)->edges[k]) ok = false;
         }
-    if (!ok) {
-        for (oEdge* e : w0.edges) e->copyTag = nullptr;
-        for (iPoint* p : w0.points) p->copyTag = nullptr;
-    }
+    if (!ok) clearCopyTags(w0);
     return ok;
-}
-
-void clearCorrespondence(const web& w0) {
-    for (oEdge* e : w0.edges) e->copyTag = nullptr;
-    for (iPoint* p : w0.points) p->copyTag = nullptr;
 }
 
 // With the correspondence of two webs tagged: whether F is the image of F0,
@@ -644,7 +654,7 @@ bool derivable(web* const* newWebs, unsigned n, const std::vector<foam*>& foams,
         if (!tagCorrespondence(*newWebs[0], *newWebs[b])) return false;
         bool negate = false;
         const bool ok = isImage(*foams[0], *foams[b], dots[b], negate);
-        clearCorrespondence(*newWebs[0]);
+        clearCopyTags(*newWebs[0]);
         if (!ok) return false;
         plan.negate[b] = negate;
     }
@@ -716,7 +726,7 @@ void planCircleRelabel(const web& old, const web& new0, const foam& foam0,
 }
 
 // Tags the rest of the old web with new web 0, position by position, and the
-// circle with circleMark; untag clears them.
+// circle with circleMark; clearCopyTags of the old web clears them.
 void tagRest(const circleRelabel& R) {
     auto c = R.new0->edges.begin();
     for (oEdge* e : R.old->edges) e->copyTag = holds(R.circle, e) ? &circleMark : *c++;
@@ -725,10 +735,6 @@ void tagRest(const circleRelabel& R) {
         if (!holds(R.gone, p)) p->copyTag = *q++;
 }
 
-void untagRest(const circleRelabel& R) {
-    for (oEdge* e : R.old->edges) e->copyTag = nullptr;
-    for (iPoint* p : R.old->points) p->copyTag = nullptr;
-}
 
 // With the rest tagged: a times foam0 in place, or false with a unchanged when
 // a does not hold the circle as one whole cycle. capped receives the facet
@@ -758,10 +764,7 @@ bool relabelTerm(foam* a, const foam& foam0, int d0, const circleRelabel& R, fac
         for (boundary& c : f->boundaries)
             for (edge*& x : c)
                 if (!x->isInner && x->copyTag != nullptr) x = x->copyTag;
-    for (iEdge* s : a->singulars)
-        for (int i = 0; i < 2; ++i)
-            if (s->points[i] != nullptr && s->points[i]->copyTag != nullptr)
-                s->points[i] = s->points[i]->copyTag;
+    followPointTags(a);
     a->coefficient *= foam0.coefficient;
     a->normalEpoch = 0;
     a->formHash = 0;
@@ -804,10 +807,10 @@ void deriveProducts(lcfoams* L, foam* foam0, web* const* newWebs, unsigned n,
                 ++u;
             }
         } catch (...) {
-            untagRest(circle);
+            clearCopyTags(*circle.old);
             throw;
         }
-        untagRest(circle);
+        clearCopyTags(*circle.old);
     }
     size_t u = 0;
     for (foam* a : L->foams) {
@@ -831,10 +834,7 @@ void deriveProducts(lcfoams* L, foam* foam0, web* const* newWebs, unsigned n,
         for (foam* a : L->foams) {
             // Web edges of new web 0 become those of web b in the copy.
             foam* R = a->copy(false, degrees[t]);
-            for (iEdge* s : R->singulars)
-                for (int i = 0; i < 2; ++i)
-                    if (s->points[i] != nullptr && s->points[i]->copyTag != nullptr)
-                        s->points[i] = s->points[i]->copyTag;
+            followPointTags(R);
             for (size_t i = 0; i < plan.followed.size(); ++i) {
                 facet* g = owners[t][i]->copyTag;
                 g->dots = static_cast<uint16_t>(static_cast<int>(g->dots) + plan.dots[b][i]);
@@ -843,7 +843,7 @@ void deriveProducts(lcfoams* L, foam* foam0, web* const* newWebs, unsigned n,
             D->foams.push_back(R);
             ++t;
         }
-        clearCorrespondence(*newWebs[0]);
+        clearCopyTags(*newWebs[0]);
     }
 }
 

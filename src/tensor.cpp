@@ -44,25 +44,17 @@ void freeFoams(std::vector<foam*>& foams) {
 // correspond position by position.
 typedef std::vector<std::pair<const web*, const web*>> webCopies;
 
-// Points the copyTag of every edge and inner point of each web at its
-// counterpart in the copy, and clears them again when it goes.
+// Tags every web of the lists with its copy (tagByPosition), and clears the
+// tags again when it goes.
 class copyTags {
 public:
     explicit copyTags(std::initializer_list<const webCopies*> lists) : lists_(lists) {
         for (const webCopies* l : lists_)
-            for (const auto& wc : *l) {
-                auto c = wc.second->edges.begin();
-                for (oEdge* e : wc.first->edges) e->copyTag = *c++;
-                auto q = wc.second->points.begin();
-                for (iPoint* p : wc.first->points) p->copyTag = *q++;
-            }
+            for (const auto& wc : *l) tagByPosition(*wc.first, *wc.second);
     }
     ~copyTags() {
         for (const webCopies* l : lists_)
-            for (const auto& wc : *l) {
-                for (oEdge* e : wc.first->edges) e->copyTag = nullptr;
-                for (iPoint* p : wc.first->points) p->copyTag = nullptr;
-            }
+            for (const auto& wc : *l) clearCopyTags(*wc.first);
     }
     copyTags(const copyTags&) = delete;
     copyTags& operator=(const copyTags&) = delete;
@@ -73,16 +65,13 @@ private:
 
 // With copyTags in place: L carried over to the copies of its webs. Gluing
 // the identity foams of the copies on both sides gives the same foams; the
-// copy only follows the tags, for web edges in the cycles and here for the
+// copy only follows the tags, for web edges in the cycles and then for the
 // ends of seams.
 lcfoams* copyToCopies(const lcfoams& L) {
     lcfoams* c = new lcfoams();
     for (foam* f : L.foams) {
         foam* g = f->copy(false);
-        for (iEdge* s : g->singulars)
-            for (int i = 0; i < 2; ++i)
-                if (s->points[i] != nullptr && s->points[i]->copyTag != nullptr)
-                    s->points[i] = s->points[i]->copyTag;
+        followPointTags(g);
         c->foams.push_back(g);
     }
     return c;
