@@ -10,31 +10,6 @@
 
 // ---------------------------------------------------------------- q-degree
 
-namespace {
-
-// The degree contribution of one cycle node: one for a web edge that starts
-// at a boundary point or a vertex (each strand of the two boundary webs
-// counts once, through its first edge), none for seams and circles. The
-// edge keeps the answer until the wiring of any web changes.
-inline int startsStrand(const edge* x) {
-    if (x->isInner) return 0;
-    const oEdge* e = static_cast<const oEdge*>(x);
-    if (web::isCurrent(e->strandEpoch, web::strandEpoch)) return e->strandStart;
-    const point* p = e->points[0];
-    const int s =
-        p != nullptr && (!p->isInner || !static_cast<const iPoint*>(p)->isTransit()) ? 1 : 0;
-    e->strandStart = static_cast<int8_t>(s);
-    e->strandEpoch = web::strandEpoch;
-    return s;
-}
-
-// 2 per dot, 2 per boundary cycle, -4 per facet.
-inline int facetDegree(const facet* f) {
-    return 2 * static_cast<int>(f->dots) + 2 * static_cast<int>(f->boundaries.size()) - 4;
-}
-
-}  // namespace
-
 int foam::degree() const {
     int d = 0;
     for (const facet* f : facets) {
@@ -801,16 +776,17 @@ countedPartnerSearch& countedSearch() {
 }  // namespace
 
 namespace {
-void glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track);
+int glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track);
 }  // namespace
 
 void foam::glueFoam(foam* G) { glueFoamTracking(this, G, nullptr); }
 
-void foam::glueFoam(foam* G, std::vector<facet*>& track) { glueFoamTracking(this, G, &track); }
+int foam::glueFoam(foam* G, std::vector<facet*>& track) { return glueFoamTracking(this, G, &track); }
 
 namespace {
 
-void glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track) {
+// Returns the degree of the glued foam.
+int glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track) {
     std::list<facet*>& facets = F->facets;
     std::list<iEdge*>& singulars = F->singulars;
     ratio& coefficient = F->coefficient;
@@ -919,6 +895,7 @@ void glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track) {
     for (iEdge* t : absorbed) delete t;
     for (facet* g : merged) delete g;
     if (!degreeOk) throw 28;
+    return d;
 }
 
 }  // namespace

@@ -225,8 +225,9 @@ public:
     void composeFoam(foam* G, const web& w1, const web& w2);
     void glueFoam(foam* G);
     // glueFoam() that also follows facets of G: on return each facet in
-    // track is replaced by the facet of the glued foam that holds it.
-    void glueFoam(foam* G, std::vector<facet*>& track);
+    // track is replaced by the facet of the glued foam that holds it. Returns
+    // the degree of the glued foam, which the gluing checks anyway.
+    int glueFoam(foam* G, std::vector<facet*>& track);
     void sort();
     bool isMultipleOf(const foam& g) const;
     bool dualEqualsInverse() const;
@@ -405,5 +406,26 @@ inline oEdge* iPoint::otherEdge(const oEdge& e) const {
     return edges[0] == &e ? edges[1] : edges[0];
 }
 inline iEdge* edge::asIEdge() { return static_cast<iEdge*>(this); }
+
+// Degree contributions, summed by foam::degree. A cycle node adds one for a
+// web edge that starts at a boundary point or a vertex (each strand of the two
+// boundary webs counts once, through its first edge), none for seams and
+// circles; the edge keeps the answer until the wiring of any web changes.
+inline int startsStrand(const edge* x) {
+    if (x->isInner) return 0;
+    const oEdge* e = static_cast<const oEdge*>(x);
+    if (web::isCurrent(e->strandEpoch, web::strandEpoch)) return e->strandStart;
+    const point* p = e->points[0];
+    const int s =
+        p != nullptr && (!p->isInner || !static_cast<const iPoint*>(p)->isTransit()) ? 1 : 0;
+    e->strandStart = static_cast<int8_t>(s);
+    e->strandEpoch = web::strandEpoch;
+    return s;
+}
+
+// A facet adds 2 per dot, 2 per boundary cycle, -4.
+inline int facetDegree(const facet* f) {
+    return 2 * static_cast<int>(f->dots) + 2 * static_cast<int>(f->boundaries.size()) - 4;
+}
 
 #endif

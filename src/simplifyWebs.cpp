@@ -741,35 +741,44 @@ void tagRest(const circleRelabel& R) {
 // that took the disk, degree the degree of the product.
 bool relabelTerm(foam* a, const foam& foam0, int d0, const circleRelabel& R, facet*& capped,
                  int& degree) {
-    // 1. The cycle around the circle.
+    // 1. The cycle around the circle; the same walk takes a's degree.
     facet* holder = nullptr;
     std::list<boundary>::iterator around;
-    for (facet* f : a->facets)
+    int before = 0;
+    for (facet* f : a->facets) {
+        before += facetDegree(f);
         for (auto c = f->boundaries.begin(); c != f->boundaries.end(); ++c) {
             size_t marked = 0;
-            for (const edge* x : *c)
+            for (const edge* x : *c) {
+                before += startsStrand(x);
                 if (x->copyTag == &circleMark) ++marked;
+            }
             if (marked == 0) continue;
             if (holder != nullptr || marked != c->size() || marked != R.circle.size()) return false;
             holder = f;
             around = c;
         }
+    }
     if (holder == nullptr) return false;
-    const int before = a->degree();
     // 2. The cap: the cycle goes, the facet takes the disk's dots.
     holder->boundaries.erase(around);
     holder->dots = static_cast<uint16_t>(holder->dots + R.disk->dots);
-    // 3. Edges and vertices of the rest become those of new web 0.
-    for (facet* f : a->facets)
+    // 3. Edges and vertices of the rest become those of new web 0; the same
+    //    walk takes the degree of the product.
+    degree = 0;
+    for (facet* f : a->facets) {
+        degree += facetDegree(f);
         for (boundary& c : f->boundaries)
-            for (edge*& x : c)
+            for (edge*& x : c) {
                 if (!x->isInner && x->copyTag != nullptr) x = x->copyTag;
+                degree += startsStrand(x);
+            }
+    }
     followPointTags(a);
     a->coefficient *= foam0.coefficient;
     a->normalEpoch = 0;
     a->formHash = 0;
     // 4. Gluing adds the degrees.
-    degree = a->degree();
     if (degree != before + d0) {
         std::cerr << "Degree error while gluing: degree should be " << before + d0
                   << ", but is " << degree << "\n";
@@ -818,9 +827,8 @@ void deriveProducts(lcfoams* L, foam* foam0, web* const* newWebs, unsigned n,
             foam* G = foam0->copy(false, d0);
             track.clear();
             for (facet* g : plan.followed) track.push_back(g->copyTag);
-            a->glueFoam(G, track);
+            degrees[u] = a->glueFoam(G, track);
             owners[u] = track;
-            degrees[u] = a->degree();
         }
         ++u;
     }
