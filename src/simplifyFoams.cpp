@@ -250,8 +250,11 @@ bool applyLocalRelations(foam* T) {
 
 // Whether steps 1 to 3 keep term k of the circle removal on T: the term is T
 // with the dots of term k added to the facets in the circle's seam slots.
-// T has just passed steps 1 to 3, so its own dots are at most 2.
-bool circleTermSurvives(const foam* T, facet* const sides[3], int k) {
+// T has just passed steps 1 to 3 and lost only the circle since, so only
+// those facets and the seams that touch them (touching) can fail: every other
+// facet and seam is as it was when it passed.
+bool circleTermSurvives(const foam* T, facet* const sides[3],
+                        const std::vector<const iEdge*>& touching, int k) {
     auto dotsOf = [&](const facet* f) {
         unsigned d = f->dots;
         for (int j = 0; j < 3; ++j)
@@ -259,11 +262,12 @@ bool circleTermSurvives(const foam* T, facet* const sides[3], int k) {
         return d;
     };
     if (!T->coefficient.isNonZero()) return false;
-    for (const facet* f : T->facets) {
+    for (int j = 0; j < 3; ++j) {
+        const facet* f = sides[j];
         const unsigned d = dotsOf(f);
         if (d > 2 || (f->isSphere() && d != 2)) return false;
     }
-    for (const iEdge* s : T->singulars) {
+    for (const iEdge* s : touching) {
         unsigned d0 = dotsOf(s->facets[0]), d1 = dotsOf(s->facets[1]), d2 = dotsOf(s->facets[2]);
         if (d0 + d1 + d2 > 3 || (d0 != 0 && d1 != 0 && d2 != 0)) return false;
     }
@@ -284,11 +288,21 @@ bool removeSingularCircle(foam* T, std::list<iEdge*>::iterator sIt, std::list<fo
     T->formHash = 0;
     T->singulars.erase(sIt);
     delete s;
-    // The terms that stay.
+    // The terms that stay; only the seams along the three facets can decide.
+    static std::vector<const iEdge*> touching;
+    touching.clear();
+    for (const iEdge* t : T->singulars)
+        for (int j = 0; j < 3; ++j) {
+            const facet* f = t->facets[j];
+            if (f == sides[0] || f == sides[1] || f == sides[2]) {
+                touching.push_back(t);
+                break;
+            }
+        }
     bool stays[6];
     int last = -1;
     for (int k = 0; k < 6; ++k)
-        if ((stays[k] = circleTermSurvives(T, sides, k))) last = k;
+        if ((stays[k] = circleTermSurvives(T, sides, touching, k))) last = k;
     // Six terms, with dots added to the three facets (twice to a facet that
     // holds two slots). T's degree stays the same throughout.
     int d = 0;
