@@ -114,58 +114,58 @@ void facet::sortOneBoundary(boundary& cycle) {
 
 namespace {
 
-// Whether sortOneBoundary would move the start of the cycle: some web edge
-// before the first node qualifies as the choice.
-bool wouldRotate(const boundary& cycle) {
-    if (cycle.empty()) return false;
-    const edge* first = cycle.front();
-    for (auto n = cycle.begin(); n != cycle.end(); ++n) {
-        const edge* x = *n;
-        if (!objectBefore(x, first) || x->isInner) continue;
-        const oEdge* e = static_cast<const oEdge*>(x);
-        const point* start = e->points[0];
-        if (isClosedEnd(start)) {
-            if (isClosedEnd(e->points[1])) return true;
-        } else if (isTransitEnd(start)) {
-            auto next = std::next(n);
-            if (next != cycle.end() && *next == static_cast<const iPoint*>(start)->edges[0])
-                return true;
-        }
-    }
-    return false;
-}
-
-// Sorts F unless it is in a normal form that sorting keeps, with the webs
-// wired as they are; afterwards notes whether sorting again would keep it.
-// Sorting again keeps it when no cycle would rotate: the stable sorts of
-// cycles and facets then find them in order.
-void sortUnlessNormal(foam* F) {
-    if (web::isCurrent(F->normalEpoch, web::wiringEpoch)) return;
-    F->sort();
-    for (const facet* f : F->facets)
-        for (const boundary& c : f->boundaries)
-            if (wouldRotate(c)) {
-                F->normalEpoch = 0;
-                return;
-            }
-    F->normalEpoch = web::wiringEpoch;
+// Whether the node at n, a web edge before first in object order, qualifies
+// as sortOneBoundary's choice: then sorting would move the cycle's start.
+inline bool qualifiesBefore(const boundary& cycle, boundary::const_iterator n) {
+    const oEdge* e = static_cast<const oEdge*>(*n);
+    const point* start = e->points[0];
+    if (isClosedEnd(start)) return isClosedEnd(e->points[1]);
+    if (!isTransitEnd(start)) return false;
+    auto next = std::next(n);
+    return next != cycle.end() && *next == static_cast<const iPoint*>(start)->edges[0];
 }
 
 // A hash of the dots and cycles of F as isMultipleOf compares them: seams
-// all alike, web edges by identity. Never 0.
-uint32_t formHashOf(const foam* F) {
+// all alike, web edges by identity. Never 0. With rotates given, the same
+// walk tells whether sorting would move the start of some cycle.
+uint32_t formHashOf(const foam* F, bool* rotates) {
     uint64_t h = 0x9e3779b97f4a7c15ull ^ F->facets.size();
     auto mix = [&h](uint64_t v) { h = (h ^ v) * 0x100000001b3ull; };
+    bool check = rotates != nullptr;
     for (const facet* f : F->facets) {
         mix(f->dots);
         mix(f->boundaries.size());
         for (const boundary& c : f->boundaries) {
             mix(c.size());
-            for (const edge* x : c) mix(x->isInner ? 1 : reinterpret_cast<uintptr_t>(x));
+            const edge* first = c.empty() ? nullptr : c.front();
+            for (auto n = c.begin(); n != c.end(); ++n) {
+                const edge* x = *n;
+                mix(x->isInner ? 1 : reinterpret_cast<uintptr_t>(x));
+                if (check && objectBefore(x, first) && !x->isInner && qualifiesBefore(c, n)) {
+                    *rotates = true;
+                    check = false;
+                }
+            }
         }
     }
     const uint32_t r = static_cast<uint32_t>(h ^ (h >> 32));
     return r != 0 ? r : 1;
+}
+
+// Brings F to a normal form and takes its hash. A foam in a normal form that
+// sorting keeps, with the webs wired as they are, is not sorted again; after
+// sorting, F notes whether sorting again would keep it, which it does when no
+// cycle would rotate: the stable sorts of cycles and facets then find them in
+// order. The hash is taken afresh after sorting, else only when missing.
+void normalizeAndHash(foam* F) {
+    if (web::isCurrent(F->normalEpoch, web::wiringEpoch)) {
+        if (F->formHash == 0) F->formHash = formHashOf(F, nullptr);
+        return;
+    }
+    F->sort();
+    bool rotates = false;
+    F->formHash = formHashOf(F, &rotates);
+    F->normalEpoch = rotates ? 0 : web::wiringEpoch;
 }
 
 }  // namespace
@@ -363,11 +363,7 @@ bool lcfoams::simplify() {
     if (foams.size() >= 2) {
         // Phase 2, step 1: every term to normal form.
         //         A term sorted afresh gets its hash taken again.
-        for (foam* f : foams) {
-            const bool kept = web::isCurrent(f->normalEpoch, web::wiringEpoch);
-            sortUnlessNormal(f);
-            if (!kept || f->formHash == 0) f->formHash = formHashOf(f);
-        }
+        for (foam* f : foams) normalizeAndHash(f);
         // Step 2: later equal terms added into each term, which goes if its
         // sum is 0. Terms with different hashes differ.
         for (auto x = foams.begin(); x != foams.end();) {
