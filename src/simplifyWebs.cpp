@@ -788,30 +788,32 @@ bool relabelTerm(foam* a, const foam& foam0, int d0, const circleRelabel& R, fac
     return true;
 }
 
-// The products of one combination with foams[0] (glued on each term, as
-// glueLcfoams does) and, for every other new web, the copies that stand for
-// its products. L keeps the products for web 0; derived[b-1] receives the
-// combination for web b. With a circle plan (circle.old set), terms are
-// relabelled in place instead of glued.
-void deriveProducts(lcfoams* L, foam* foam0, web* const* newWebs, unsigned n,
-                    const derivation& plan, const circleRelabel& circle,
-                    std::vector<lcfoams*>& derived) {
-    // Products with foams[0], each following the facets that differ.
-    const int d0 = L->foams.empty() ? 0 : foam0->degree();
-    std::vector<std::vector<facet*>> owners(L->foams.size());
-    std::vector<facet*> track;
-    std::vector<bool> done(L->foams.size(), false);
-    // The degrees of the products, for the copies below.
-    std::vector<int> degrees(L->foams.size());
-    if (circle.old != nullptr && !L->foams.empty()) {
+// What the products with foams[0] leave for the copies: per term, its
+// degree and the facets that now hold the followed ones.
+struct productTrail {
+    std::vector<int> degrees;
+    std::vector<facet*> owners;  // plan.followed.size() per term
+};
+
+// The products of one combination with foam0 (degree d0), glued on each term
+// as glueLcfoams does, or with a circle plan (circle.old set) relabelled in
+// place where the term allows it. L keeps the products.
+void glueProducts(lcfoams* L, foam* foam0, int d0, const derivation& plan,
+                  const circleRelabel& circle, productTrail& trail) {
+    const size_t terms = L->foams.size(), m = plan.followed.size();
+    trail.degrees.assign(terms, 0);
+    trail.owners.assign(terms * m, nullptr);
+    std::vector<bool> done(terms, false);
+    if (circle.old != nullptr && terms != 0) {
         tagRest(circle);
         try {
             size_t u = 0;
             for (foam* a : L->foams) {
                 facet* capped = nullptr;
-                if (relabelTerm(a, *foam0, d0, circle, capped, degrees[u])) {
+                if (relabelTerm(a, *foam0, d0, circle, capped, trail.degrees[u])) {
                     done[u] = true;
-                    owners[u].assign(plan.followed.size(), capped);
+                    std::fill_n(trail.owners.begin() + static_cast<std::ptrdiff_t>(u * m), m,
+                                capped);
                 }
                 ++u;
             }
@@ -821,35 +823,72 @@ void deriveProducts(lcfoams* L, foam* foam0, web* const* newWebs, unsigned n,
         }
         clearCopyTags(*circle.old);
     }
+    static std::vector<facet*> track;
     size_t u = 0;
     for (foam* a : L->foams) {
         if (!done[u]) {
             foam* G = foam0->copy(false, d0);
             track.clear();
             for (facet* g : plan.followed) track.push_back(g->copyTag);
-            degrees[u] = a->glueFoam(G, track);
-            owners[u] = track;
+            trail.degrees[u] = a->glueFoam(G, track);
+            std::copy(track.begin(), track.end(),
+                      trail.owners.begin() + static_cast<std::ptrdiff_t>(u * m));
         }
         ++u;
     }
-    // The copies for the other webs.
-    derived.assign(n - 1, nullptr);
+}
+
+// With new web 0 tagged with new web b: D receives the copies of the terms of
+// L that stand for its products with the foam of web b.
+void copyProducts(const lcfoams& L, const derivation& plan, unsigned b,
+                  const productTrail& trail, lcfoams* D) {
+    const size_t m = plan.followed.size();
+    size_t t = 0;
+    for (foam* a : L.foams) {
+        // Web edges of new web 0 become those of web b in the copy.
+        foam* R = a->copy(false, trail.degrees[t]);
+        followPointTags(R);
+        for (size_t i = 0; i < m; ++i) {
+            facet* g = trail.owners[t * m + i]->copyTag;
+            g->dots = static_cast<uint16_t>(static_cast<int>(g->dots) + plan.dots[b][i]);
+        }
+        if (plan.negate[b]) R->coefficient.negate();
+        D->foams.push_back(R);
+        ++t;
+    }
+}
+
+typedef std::vector<std::pair<unsigned, std::vector<lcfoams*>>> derivedLines;
+
+// The products of the entries of an old column or row with the foams of the
+// new webs: lines receives, per non-empty entry in order, its index and the
+// combinations for new webs 0 to n-1, the entry itself holding web 0's. The
+// products for web 0 are made first, then the copies for each other web
+// under one tagging of its correspondence. An empty entry is freed and gives
+// no line (as copying drops it).
+template <class Entries>
+void deriveLines(const Entries& entries, foam* foam0, web* const* newWebs, unsigned n,
+                 const derivation& plan, const circleRelabel& circle, derivedLines& lines) {
+    std::vector<productTrail> trails;
+    int d0 = 0;
+    for (const SparseEntry<lcfoams>& e : entries) {
+        lcfoams* L = e.value;
+        if (L->foams.empty()) {
+            L->kill();
+            continue;
+        }
+        if (trails.empty()) d0 = foam0->degree();
+        trails.emplace_back();
+        glueProducts(L, foam0, d0, plan, circle, trails.back());
+        lines.emplace_back(e.index, std::vector<lcfoams*>{L});
+    }
+    if (lines.empty()) return;
     for (unsigned b = 1; b < n; ++b) {
-        lcfoams* D = new lcfoams();
-        derived[b - 1] = D;
         if (!tagCorrespondence(*newWebs[0], *newWebs[b])) throw 16;
-        size_t t = 0;
-        for (foam* a : L->foams) {
-            // Web edges of new web 0 become those of web b in the copy.
-            foam* R = a->copy(false, degrees[t]);
-            followPointTags(R);
-            for (size_t i = 0; i < plan.followed.size(); ++i) {
-                facet* g = owners[t][i]->copyTag;
-                g->dots = static_cast<uint16_t>(static_cast<int>(g->dots) + plan.dots[b][i]);
-            }
-            if (plan.negate[b]) R->coefficient.negate();
-            D->foams.push_back(R);
-            ++t;
+        for (size_t k = 0; k < lines.size(); ++k) {
+            lcfoams* D = new lcfoams();
+            lines[k].second.push_back(D);
+            copyProducts(*lines[k].second[0], plan, b, trails[k], D);
         }
         clearCopyTags(*newWebs[0]);
     }
@@ -922,7 +961,7 @@ int one::oneSimplify(two* prev, two* next, bool restart, candidateQueue* queue,
     //    The last new column takes the old column's combinations instead of
     //    copies; the old column then goes without freeing them.
     //    When the foams of the new webs are images of those of web 0, the
-    //    products are made once and copied (see deriveProducts); the old
+    //    products are made once and copied (see deriveLines); the old
     //    combinations then hold the products for web 0.
     derivation plan;
     if (next != nullptr) {
@@ -932,19 +971,8 @@ int one::oneSimplify(two* prev, two* next, bool restart, candidateQueue* queue,
             circleRelabel relabel;
             if (code == 1) planCircleRelabel(*old, *newWebs[0], *toOld[0], plan, relabel);
             // The entries of the old column, in row order, with their products.
-            std::vector<std::pair<unsigned, std::vector<lcfoams*>>> lines;
-            for (const SparseEntry<lcfoams>& e : *next->colsSM(idx)) {
-                lcfoams* L = e.value;
-                if (L->foams.empty()) {
-                    // An empty combination gives no entry (as copying drops it).
-                    L->kill();
-                    continue;
-                }
-                std::vector<lcfoams*> images;
-                deriveProducts(L, toOld[0], newWebs, n, plan, relabel, images);
-                images.insert(images.begin(), L);
-                lines.emplace_back(e.index, std::move(images));
-            }
+            derivedLines lines;
+            deriveLines(*next->colsSM(idx), toOld[0], newWebs, n, plan, relabel, lines);
             // One new column per new web, filled as copying the old one would.
             const uint32_t C = next->colsSize();
             next->addCols(n);
@@ -982,18 +1010,8 @@ int one::oneSimplify(two* prev, two* next, bool restart, candidateQueue* queue,
         if (derived) {
             circleRelabel relabel;
             if (code == 1) planCircleRelabel(*old, *newWebs[0], *fromOld[0], plan, relabel);
-            std::vector<std::pair<unsigned, std::vector<lcfoams*>>> lines;
-            for (const SparseEntry<lcfoams>& e : *prev->rowsSM(idx)) {
-                lcfoams* L = e.value;
-                if (L->foams.empty()) {
-                    L->kill();
-                    continue;
-                }
-                std::vector<lcfoams*> images;
-                deriveProducts(L, fromOld[0], newWebs, n, plan, relabel, images);
-                images.insert(images.begin(), L);
-                lines.emplace_back(e.index, std::move(images));
-            }
+            derivedLines lines;
+            deriveLines(*prev->rowsSM(idx), fromOld[0], newWebs, n, plan, relabel, lines);
             const uint32_t R = prev->rowsSize();
             prev->addRows(n);
             for (unsigned b = 0; b < n; ++b)
