@@ -86,22 +86,27 @@ lcfoams* copyKnown(const lcfoams& L, const std::vector<int>& degrees) {
 
 // x->glueLcfoams(o, false, false) with the degrees of the terms of x and of o
 // known: each term of x times each term of o, in that order, the product
-// with the last term of o made on the term of x itself.
-void glueKnown(lcfoams* x, const lcfoams& o, const std::vector<int>& xDegrees,
-               const std::vector<int>& oDegrees) {
+// with the last term of o made on the term of x itself. With takeO, o is not
+// needed afterwards: the products with the last term of x take o's terms
+// themselves instead of copies, and o is left empty.
+void glueKnown(lcfoams* x, lcfoams& o, const std::vector<int>& xDegrees,
+               const std::vector<int>& oDegrees, bool takeO) {
     std::list<foam*> old;
     old.swap(x->foams);
     auto dA = xDegrees.begin();
-    for (foam* a : old) {
+    for (auto at = old.begin(); at != old.end(); ++at, ++dA) {
+        foam* a = *at;
+        const bool take = takeO && std::next(at) == old.end();
         auto db = oDegrees.begin();
         for (auto bt = o.foams.begin(); bt != o.foams.end(); ++bt, ++db) {
             foam* p = std::next(bt) == o.foams.end() ? a : a->copy(false, *dA);
-            p->glueFoam((*bt)->copy(false, *db));
+            p->glueFoam(take ? *bt : (*bt)->copy(false, *db));
             x->foams.push_back(p);
         }
         if (o.foams.empty()) deleteFoam(a);
-        ++dA;
     }
+    // Gluing freed every term taken.
+    if (takeO && !old.empty()) o.foams.clear();
 }
 
 }  // namespace
@@ -160,6 +165,11 @@ bool chainComplex::gauss(unsigned i, unsigned r, unsigned c, candidateQueue* que
             termDegrees(*y, overDegrees.back());
         }
     }
+    // M[r2, c] goes with column c once its corrections are made: the last of
+    // them takes its terms instead of copies.
+    const SparseEntry<lcfoams>* lastAcross = nullptr;
+    for (const SparseEntry<lcfoams>& across : row)
+        if (across.index != c) lastAcross = &across;
     std::vector<int> downDegrees;
     for (const SparseEntry<lcfoams>& down : column) {
         unsigned r2 = down.index;
@@ -176,7 +186,7 @@ bool chainComplex::gauss(unsigned i, unsigned r, unsigned c, candidateQueue* que
             // 6.1-6.2 M[r, c2] then the inverse, from web c2 to web c.
             lcfoams* x = &down == lastDown ? over : copyKnown(*over, degrees);
             // 6.3 Then M[r2, c], to web r2 (each product from its own copies).
-            glueKnown(x, *down.value, degrees, downDegrees);
+            glueKnown(x, *down.value, degrees, downDegrees, &across == lastAcross);
             // 6.4 Subtracted.
             x->changeSign();
             // 6.5 A zero correction changes nothing.
