@@ -647,6 +647,10 @@ public:
         records_.clear();
     }
 
+    // Drops the records once the caller has cleared the marks left: those of
+    // the edges that stay in the cycles, the found pairs having cleared theirs.
+    void forget() { records_.clear(); }
+
     bool operator()(std::list<facet*>& facets, glueFacetIt fit, glueCycleIt kit,
                     boundary::iterator P, gluePartner& found) {
         edgeOccurrences* r = reinterpret_cast<edgeOccurrences*>((*P)->copyTag);
@@ -676,8 +680,11 @@ public:
                 }
         }
         if (!hit) hit = findGluePartner(facets, fit, kit, P, found);
-        // A found pair leaves the cycles.
-        if (hit) r->count = 0;
+        // A found pair leaves the cycles, and its edge its mark.
+        if (hit) {
+            r->count = 0;
+            r->e->copyTag = nullptr;
+        }
         return hit;
     }
 
@@ -847,31 +854,36 @@ int glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track) {
     merged.clear();
     countedPartnerSearch& counted = countedSearch();
     int expected = 0;
-    if (counted.prepare(facets, expected)) {
+    const bool marked = counted.prepare(facets, expected);
+    if (marked) {
         try {
             joinAlongWebEdges(facets, coefficient, merged, counted);
         } catch (...) {
             counted.clear();
             throw;
         }
-        counted.clear();
+        // Step 8 clears the marks of the edges that stay.
+        counted.forget();
     } else {
         joinAlongWebEdges(facets, coefficient, merged, findGluePartner);
     }
 
     // 8. The absorbed seams leave every cycle; the same walk takes the degree
-    //    of the glued foam (step 9 does not change it).
+    //    of the glued foam (step 9 does not change it) and, after the counted
+    //    search, clears the marks of the web edges that stay.
     int d = 0;
     for (facet* f : facets) {
         d += facetDegree(f);
         for (boundary& c : f->boundaries)
             for (auto n = c.begin(); n != c.end();) {
-                if ((*n)->toBeDeleted) {
+                edge* x = *n;
+                if (x->toBeDeleted) {
                     n = c.erase(n);
-                } else {
-                    d += startsStrand(*n);
-                    ++n;
+                    continue;
                 }
+                d += startsStrand(x);
+                if (marked && !x->isInner) x->copyTag = nullptr;
+                ++n;
             }
     }
 
