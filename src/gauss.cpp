@@ -185,7 +185,8 @@ bool chainComplex::gauss(unsigned i, unsigned r, unsigned c, candidateQueue* que
             if (c2 == c) continue;
             // 6.1-6.2 M[r, c2] then the inverse, from web c2 to web c.
             lcfoams* x = &down == lastDown ? over : copyKnown(*over, degrees);
-            // 6.3 Then M[r2, c], to web r2 (each product from its own copies).
+            // 6.3 Then M[r2, c], to web r2: each product from its own copies,
+            //     but the last correction of r2 takes M[r2, c]'s terms themselves.
             glueKnown(x, *down.value, degrees, downDegrees, &across == lastAcross);
             // 6.4 Subtracted.
             x->changeSign();

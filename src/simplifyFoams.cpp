@@ -84,6 +84,22 @@ bool foam::isMultipleOf(const foam& g) const {
     return true;
 }
 
+namespace {
+
+// Whether the web edge at n may start the cycle in its normal form: it runs
+// between two vertices, or it leaves a transit point whose slot 0 holds the
+// edge of the next node (no wrap-around).
+inline bool qualifiesAsStart(const boundary& cycle, boundary::const_iterator n) {
+    const oEdge* e = static_cast<const oEdge*>(*n);
+    const point* start = e->points[0];
+    if (isClosedEnd(start)) return isClosedEnd(e->points[1]);
+    if (!isTransitEnd(start)) return false;
+    auto next = std::next(n);
+    return next != cycle.end() && *next == static_cast<const iPoint*>(start)->edges[0];
+}
+
+}  // namespace
+
 // Rotates the cycle to start at its normal node, keeping the cyclic order.
 void facet::sortOneBoundary(boundary& cycle) {
     // 1. An empty cycle stays; the choice starts at the first node.
@@ -96,17 +112,7 @@ void facet::sortOneBoundary(boundary& cycle) {
         edge* x = *n;
         // The address test first: it needs no load of the element.
         if (!objectBefore(x, *choice) || x->isInner) continue;
-        const oEdge* e = static_cast<const oEdge*>(x);
-        const point* start = e->points[0];
-        bool qualifies = false;
-        if (isClosedEnd(start)) {
-            qualifies = isClosedEnd(e->points[1]);
-        } else if (isTransitEnd(start)) {
-            auto next = std::next(n);
-            qualifies = next != cycle.end() &&
-                        *next == static_cast<const iPoint*>(start)->edges[0];
-        }
-        if (qualifies) choice = n;
+        if (qualifiesAsStart(cycle, n)) choice = n;
     }
     // 3. The nodes before the choice go, in order, to the end.
     if (choice != cycle.begin()) cycle.splice(cycle.end(), cycle, cycle.begin(), choice);
@@ -114,20 +120,10 @@ void facet::sortOneBoundary(boundary& cycle) {
 
 namespace {
 
-// Whether the node at n, a web edge before first in object order, qualifies
-// as sortOneBoundary's choice: then sorting would move the cycle's start.
-inline bool qualifiesBefore(const boundary& cycle, boundary::const_iterator n) {
-    const oEdge* e = static_cast<const oEdge*>(*n);
-    const point* start = e->points[0];
-    if (isClosedEnd(start)) return isClosedEnd(e->points[1]);
-    if (!isTransitEnd(start)) return false;
-    auto next = std::next(n);
-    return next != cycle.end() && *next == static_cast<const iPoint*>(start)->edges[0];
-}
-
 // A hash of the dots and cycles of F as isMultipleOf compares them: seams
 // all alike, web edges by identity. Never 0. With rotates given, the same
-// walk tells whether sorting would move the start of some cycle.
+// walk tells whether sorting would move the start of some cycle: whether a
+// web edge before its first node in object order qualifies as its start.
 uint32_t formHashOf(const foam* F, bool* rotates) {
     uint64_t h = 0x9e3779b97f4a7c15ull ^ F->facets.size();
     auto mix = [&h](uint64_t v) { h = (h ^ v) * 0x100000001b3ull; };
@@ -141,7 +137,7 @@ uint32_t formHashOf(const foam* F, bool* rotates) {
             for (auto n = c.begin(); n != c.end(); ++n) {
                 const edge* x = *n;
                 mix(x->isInner ? 1 : reinterpret_cast<uintptr_t>(x));
-                if (check && objectBefore(x, first) && !x->isInner && qualifiesBefore(c, n)) {
+                if (check && objectBefore(x, first) && !x->isInner && qualifiesAsStart(c, n)) {
                     *rotates = true;
                     check = false;
                 }
