@@ -88,25 +88,38 @@ lcfoams* copyKnown(const lcfoams& L, const std::vector<int>& degrees) {
 // known: each term of x times each term of o, in that order, the product
 // with the last term of o made on the term of x itself. With takeO, o is not
 // needed afterwards: the products with the last term of x take o's terms
-// themselves instead of copies, and o is left empty.
+// themselves instead of copies, and o is left empty. oDegrees is filled on
+// the first copy of a term of o, if one is made: when it is empty on entry,
+// o's terms are walked for their degrees only when they are needed.
 void glueKnown(lcfoams* x, lcfoams& o, const std::vector<int>& xDegrees,
-               const std::vector<int>& oDegrees, bool takeO) {
+               std::vector<int>& oDegrees, bool takeO) {
     std::list<foam*> old;
     old.swap(x->foams);
-    auto dA = xDegrees.begin();
-    for (auto at = old.begin(); at != old.end(); ++at, ++dA) {
+    size_t ia = 0;
+    for (auto at = old.begin(); at != old.end(); ++at, ++ia) {
         foam* a = *at;
         const bool take = takeO && std::next(at) == old.end();
-        auto db = oDegrees.begin();
-        for (auto bt = o.foams.begin(); bt != o.foams.end(); ++bt, ++db) {
-            foam* p = std::next(bt) == o.foams.end() ? a : a->copy(false, *dA);
-            p->glueFoam(take ? *bt : (*bt)->copy(false, *db));
+        if (!take && oDegrees.empty()) termDegrees(o, oDegrees);
+        size_t ib = 0;
+        for (auto bt = o.foams.begin(); bt != o.foams.end(); ++bt, ++ib) {
+            foam* p = std::next(bt) == o.foams.end() ? a : a->copy(false, xDegrees[ia]);
+            p->glueFoam(take ? *bt : (*bt)->copy(false, oDegrees[ib]));
             x->foams.push_back(p);
         }
         if (o.foams.empty()) deleteFoam(a);
     }
     // Gluing freed every term taken.
     if (takeO && !old.empty()) o.foams.clear();
+}
+
+// y->glueLcfoams(f, false, false) that also gives the degrees of the glued
+// terms, which gluing checks anyway.
+void glueOnEach(lcfoams& y, foam* f, std::vector<int>& degrees) {
+    degrees.clear();
+    if (y.foams.empty()) return;
+    const int d = f->degree();
+    std::vector<facet*> none;
+    for (foam* a : y.foams) degrees.push_back(a->glueFoam(f->copy(false, d), none));
 }
 
 }  // namespace
@@ -158,11 +171,10 @@ bool chainComplex::gauss(unsigned i, unsigned r, unsigned c, candidateQueue* que
             }
             // 6.1 A copy of M[r, c2], from web c2 to web r.
             lcfoams* y = across.value->copy(false);
-            // 6.2 Then the inverse, to web c (each term glues its own copy).
-            y->glueLcfoams(P, false, false);
+            // 6.2 Then the inverse, to web c (each term glues its own copy);
+            //     the degrees of its terms are kept for the copies below.
+            glueOnEach(*y, P, overDegrees.back());
             overPivot.push_back(y);
-            // The degrees of its terms, for the copies below.
-            termDegrees(*y, overDegrees.back());
         }
     }
     // M[r2, c] goes with column c once its corrections are made: the last of
@@ -174,8 +186,9 @@ bool chainComplex::gauss(unsigned i, unsigned r, unsigned c, candidateQueue* que
     for (const SparseEntry<lcfoams>& down : column) {
         unsigned r2 = down.index;
         if (r2 == r) continue;
-        // The degrees of the terms of M[r2, c], which stays as it is here.
-        termDegrees(*down.value, downDegrees);
+        // The degrees of the terms of M[r2, c], which stays as it is until
+        // its last correction: taken when a first copy of a term is made.
+        downDegrees.clear();
         auto y = overPivot.begin();
         auto yDegrees = overDegrees.begin();
         for (const SparseEntry<lcfoams>& across : row) {
