@@ -609,11 +609,7 @@ public:
     // applies.
     // The same walk sums the degree of the facets into degree.
     bool prepare(std::list<facet*>& facets, int& degree) {
-        size_t nodes = 0;
-        for (facet* f : facets)
-            for (const boundary& c : f->boundaries) nodes += c.size();
         records_.clear();
-        records_.reserve(nodes);
         bool usable = true;
         degree = 0;
         for (facet* f : facets) {
@@ -623,6 +619,7 @@ public:
                     if (x->isInner) continue;
                     degree += startsStrand(x);
                     if (x->copyTag == nullptr) {
+                        if (records_.size() == records_.capacity()) grow();
                         records_.push_back(edgeOccurrences{x, {f, nullptr}, 1});
                         x->copyTag = reinterpret_cast<edge*>(&records_.back());
                         continue;
@@ -690,6 +687,14 @@ public:
 
 private:
     std::vector<edgeOccurrences> records_;
+
+    // More room for records: the marks of the edges recorded so far follow
+    // their records to the new table. The table keeps its room from call to
+    // call, so this happens only while it is still growing.
+    __attribute__((noinline)) void grow() {
+        records_.reserve(2 * records_.capacity() + 256);
+        for (edgeOccurrences& r : records_) r.e->copyTag = reinterpret_cast<edge*>(&r);
+    }
 
     // The record that x's copyTag points at, null for any other value.
     edgeOccurrences* recordOf(const edge* x) const {

@@ -204,8 +204,11 @@ TEST(GeometryGlueSearch, CountedSearchMatchesLinearSearch) {
     const unsigned seed = 97531u;
     std::mt19937 rng(seed);
     for (int trial = 0; trial < 3000; ++trial) {
-        // Web edges, each placed once, twice or (rarely) three times.
-        const int nEdges = 1 + static_cast<int>(rng() % 14);
+        // Web edges, each placed once, twice or (rarely) three times. Every
+        // 500th trial is large and larger than the one before, so that the
+        // search's record table grows while edges are already marked.
+        const int nEdges =
+            trial % 500 == 0 ? 300 * (1 + trial / 500) : 1 + static_cast<int>(rng() % 14);
         const int nSeams = static_cast<int>(rng() % 4);
         std::vector<int> tokens;
         for (int e = 0; e < nEdges; ++e) {
