@@ -93,7 +93,7 @@ lcfoams* copyKnown(const lcfoams& L, const std::vector<int>& degrees) {
 // o's terms are walked for their degrees only when they are needed.
 void glueKnown(lcfoams* x, lcfoams& o, const std::vector<int>& xDegrees,
                std::vector<int>& oDegrees, bool takeO) {
-    std::list<foam*> old;
+    nodeList<foam*> old;
     old.swap(x->foams);
     size_t ia = 0;
     for (auto at = old.begin(); at != old.end(); ++at, ++ia) {

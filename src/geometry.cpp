@@ -330,8 +330,8 @@ void iPoint::findGoals(iPoint** goals, std::vector<oEdge*>* paths) const {
 namespace {
 
 typedef boundary::iterator nodeIt;
-typedef std::list<boundary>::iterator cycleIt;
-typedef std::list<facet*>::iterator facetIt;
+typedef nodeList<boundary>::iterator cycleIt;
+typedef nodeList<facet*>::iterator facetIt;
 
 // Scans the nodes [n, stop) of one cycle for the partner of a line over p: a
 // web edge at the given level whose end `end` is p. On success m is the
@@ -400,7 +400,7 @@ void foam::composeFoam(foam* G, const web& w1, const web& w2) {
     // 7. Facets in order (merged ones leave the list), their cycles in order
     //    (appended ones included), the nodes of each cycle from the first.
     //    Merged facets wait here until the seams have been redirected.
-    std::list<facet*> merged;
+    nodeList<facet*> merged;
     for (facetIt fi = facets.begin(); fi != facets.end(); ++fi) {
         facet* f = *fi;
         for (cycleIt ki = f->boundaries.begin(); ki != f->boundaries.end(); ++ki) {
@@ -545,17 +545,17 @@ namespace {
 
 // Where the partner of a web-edge node of a cycle was found.
 struct gluePartner {
-    std::list<facet*>::iterator owner;    // the facet holding the cycle
-    std::list<boundary>::iterator cycle;  // the cycle
-    boundary::iterator node;              // the node
+    nodeList<facet*>::iterator owner;    // the facet holding the cycle
+    nodeList<boundary>::iterator cycle;  // the cycle
+    boundary::iterator node;             // the node
 };
 
-typedef std::list<facet*>::iterator glueFacetIt;
-typedef std::list<boundary>::iterator glueCycleIt;
+typedef nodeList<facet*>::iterator glueFacetIt;
+typedef nodeList<boundary>::iterator glueCycleIt;
 
 // Searches the nodes after P in K, then the cycles after K in f, then the
 // cycles of the facets after f, for the first other node holding P's edge.
-bool findGluePartner(std::list<facet*>& facets, glueFacetIt fit, glueCycleIt kit,
+bool findGluePartner(nodeList<facet*>& facets, glueFacetIt fit, glueCycleIt kit,
                      boundary::iterator P, gluePartner& found) {
     const edge* e = *P;
     for (auto n = std::next(P); n != kit->end(); ++n)
@@ -608,7 +608,7 @@ public:
     // more than twice or a copyTag was in use: then only the linear search
     // applies.
     // The same walk sums the degree of the facets into degree.
-    bool prepare(std::list<facet*>& facets, int& degree) {
+    bool prepare(nodeList<facet*>& facets, int& degree) {
         records_.clear();
         bool usable = true;
         degree = 0;
@@ -648,7 +648,7 @@ public:
     // the edges that stay in the cycles, the found pairs having cleared theirs.
     void forget() { records_.clear(); }
 
-    bool operator()(std::list<facet*>& facets, glueFacetIt fit, glueCycleIt kit,
+    bool operator()(nodeList<facet*>& facets, glueFacetIt fit, glueCycleIt kit,
                     boundary::iterator P, gluePartner& found) {
         edgeOccurrences* r = reinterpret_cast<edgeOccurrences*>((*P)->copyTag);
         // An edge seen once has no other node.
@@ -715,7 +715,7 @@ private:
 // Step 7 of vertical gluing with a given partner search: the facets are
 // joined along every web edge that occurs twice.
 template <class Search>
-void joinAlongWebEdges(std::list<facet*>& facets, ratio& coefficient,
+void joinAlongWebEdges(nodeList<facet*>& facets, ratio& coefficient,
                        std::vector<facet*>& merged, Search& search) {
     for (auto fit = facets.begin(); fit != facets.end(); ++fit) {
         facet* f = *fit;
@@ -799,8 +799,8 @@ namespace {
 
 // Returns the degree of the glued foam.
 int glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track) {
-    std::list<facet*>& facets = F->facets;
-    std::list<iEdge*>& singulars = F->singulars;
+    nodeList<facet*>& facets = F->facets;
+    nodeList<iEdge*>& singulars = F->singulars;
     ratio& coefficient = F->coefficient;
     // 1. The degrees before anything changes: degrees add up over facets and
     //    joining seams leaves the facets alone, so the degree of both foams
@@ -920,7 +920,7 @@ int glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track) {
 void lcfoams::glueLcfoams(lcfoams* o, bool dual, bool del) {
     // Each old term times each term of o, in that order. No foam changes
     // while its copies are made, so each degree is taken once.
-    std::list<foam*> old;
+    nodeList<foam*> old;
     old.swap(foams);
     std::vector<int> degrees;
     if (!old.empty())

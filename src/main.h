@@ -1,9 +1,12 @@
 #ifndef SORVEL_MAIN_H
 #define SORVEL_MAIN_H
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <list>
+#include <initializer_list>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "rat.h"
@@ -31,6 +34,393 @@
 // facets and seams of the identity foam it built (web simplification reads
 // them right after the copy).
 
+// A doubly linked list with the behaviour of std::list for every operation
+// used here (node addresses stay fixed, splicing relinks nodes, size is kept),
+// written out in full so that linking and unlinking a node compile inline:
+// std::list does both through functions of the C++ library that cannot be
+// inlined, and foam gluing and copying do little else per node. Nodes come
+// from operator new one at a time, as std::list's would.
+template <class T>
+class nodeList {
+    struct link {
+        link* next;
+        link* prev;
+    };
+    struct node : link {
+        T value;
+        template <class... A>
+        explicit node(A&&... a) : link{nullptr, nullptr}, value(std::forward<A>(a)...) {}
+    };
+
+    link head_;
+    size_t size_;
+
+    // Puts n before p.
+    static void hook(link* n, link* p) noexcept {
+        n->next = p;
+        n->prev = p->prev;
+        p->prev->next = n;
+        p->prev = n;
+    }
+    static void unhook(link* n) noexcept {
+        n->prev->next = n->next;
+        n->next->prev = n->prev;
+    }
+    // Moves [first, last) before p; p is not in the range.
+    static void transfer(link* p, link* first, link* last) noexcept {
+        if (p == last || first == last) return;
+        link* before = first->prev;
+        link* lastIn = last->prev;
+        before->next = last;
+        last->prev = before;
+        link* pPrev = p->prev;
+        pPrev->next = first;
+        first->prev = pPrev;
+        lastIn->next = p;
+        p->prev = lastIn;
+    }
+    void reset() noexcept {
+        head_.next = head_.prev = &head_;
+        size_ = 0;
+    }
+    template <class... A>
+    link* make(A&&... a) {
+        return new node(std::forward<A>(a)...);
+    }
+
+public:
+    typedef T value_type;
+    typedef T& reference;
+    typedef const T& const_reference;
+    typedef size_t size_type;
+    typedef std::ptrdiff_t difference_type;
+
+    class const_iterator;
+    class iterator {
+        friend class nodeList;
+        friend class const_iterator;
+        link* n_ = nullptr;
+        explicit iterator(link* n) : n_(n) {}
+
+    public:
+        typedef std::bidirectional_iterator_tag iterator_category;
+        typedef T value_type;
+        typedef std::ptrdiff_t difference_type;
+        typedef T* pointer;
+        typedef T& reference;
+        iterator() = default;
+        T& operator*() const { return static_cast<node*>(n_)->value; }
+        T* operator->() const { return &static_cast<node*>(n_)->value; }
+        iterator& operator++() {
+            n_ = n_->next;
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator t = *this;
+            n_ = n_->next;
+            return t;
+        }
+        iterator& operator--() {
+            n_ = n_->prev;
+            return *this;
+        }
+        iterator operator--(int) {
+            iterator t = *this;
+            n_ = n_->prev;
+            return t;
+        }
+        friend bool operator==(const iterator& a, const iterator& b) { return a.n_ == b.n_; }
+        friend bool operator!=(const iterator& a, const iterator& b) { return a.n_ != b.n_; }
+    };
+    class const_iterator {
+        friend class nodeList;
+        const link* n_ = nullptr;
+        explicit const_iterator(const link* n) : n_(n) {}
+
+    public:
+        typedef std::bidirectional_iterator_tag iterator_category;
+        typedef T value_type;
+        typedef std::ptrdiff_t difference_type;
+        typedef const T* pointer;
+        typedef const T& reference;
+        const_iterator() = default;
+        const_iterator(const iterator& i) : n_(i.n_) {}
+        const T& operator*() const { return static_cast<const node*>(n_)->value; }
+        const T* operator->() const { return &static_cast<const node*>(n_)->value; }
+        const_iterator& operator++() {
+            n_ = n_->next;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator t = *this;
+            n_ = n_->next;
+            return t;
+        }
+        const_iterator& operator--() {
+            n_ = n_->prev;
+            return *this;
+        }
+        const_iterator operator--(int) {
+            const_iterator t = *this;
+            n_ = n_->prev;
+            return t;
+        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.n_ == b.n_; }
+        friend bool operator!=(const const_iterator& a, const const_iterator& b) { return a.n_ != b.n_; }
+    };
+    typedef std::reverse_iterator<iterator> reverse_iterator;
+    typedef std::reverse_iterator<const_iterator> const_reverse_iterator;
+
+    nodeList() noexcept { reset(); }
+    nodeList(std::initializer_list<T> values) : nodeList() {
+        for (const T& v : values) push_back(v);
+    }
+    template <class It, class = typename std::iterator_traits<It>::iterator_category>
+    nodeList(It first, It last) : nodeList() {
+        for (; first != last; ++first) push_back(*first);
+    }
+    nodeList(const nodeList& o) : nodeList() {
+        for (const T& v : o) push_back(v);
+    }
+    nodeList(nodeList&& o) noexcept : nodeList() { swap(o); }
+    // As std::list: existing nodes take the new values, the rest are added
+    // or removed at the end.
+    nodeList& operator=(const nodeList& o) {
+        if (this != &o) assign(o.begin(), o.end());
+        return *this;
+    }
+    nodeList& operator=(nodeList&& o) noexcept {
+        if (this != &o) {
+            clear();
+            swap(o);
+        }
+        return *this;
+    }
+    ~nodeList() { clear(); }
+
+    iterator begin() noexcept { return iterator(head_.next); }
+    iterator end() noexcept { return iterator(&head_); }
+    const_iterator begin() const noexcept { return const_iterator(head_.next); }
+    const_iterator end() const noexcept { return const_iterator(&head_); }
+    const_iterator cbegin() const noexcept { return begin(); }
+    const_iterator cend() const noexcept { return end(); }
+    reverse_iterator rbegin() noexcept { return reverse_iterator(end()); }
+    reverse_iterator rend() noexcept { return reverse_iterator(begin()); }
+    const_reverse_iterator rbegin() const noexcept { return const_reverse_iterator(end()); }
+    const_reverse_iterator rend() const noexcept { return const_reverse_iterator(begin()); }
+
+    size_t size() const noexcept { return size_; }
+    bool empty() const noexcept { return size_ == 0; }
+    T& front() { return *begin(); }
+    const T& front() const { return *begin(); }
+    T& back() { return *iterator(head_.prev); }
+    const T& back() const { return *const_iterator(head_.prev); }
+
+    void clear() noexcept {
+        link* n = head_.next;
+        while (n != &head_) {
+            link* next = n->next;
+            delete static_cast<node*>(n);
+            n = next;
+        }
+        reset();
+    }
+
+    template <class... A>
+    iterator emplace(const_iterator pos, A&&... a) {
+        link* n = make(std::forward<A>(a)...);
+        hook(n, const_cast<link*>(pos.n_));
+        ++size_;
+        return iterator(n);
+    }
+    iterator insert(const_iterator pos, const T& v) { return emplace(pos, v); }
+    iterator insert(const_iterator pos, T&& v) { return emplace(pos, std::move(v)); }
+    template <class It, class = typename std::iterator_traits<It>::iterator_category>
+    iterator insert(const_iterator pos, It first, It last) {
+        iterator r(const_cast<link*>(pos.n_));
+        bool any = false;
+        for (; first != last; ++first) {
+            iterator i = emplace(pos, *first);
+            if (!any) r = i;
+            any = true;
+        }
+        return r;
+    }
+    template <class... A>
+    T& emplace_back(A&&... a) {
+        return *emplace(end(), std::forward<A>(a)...);
+    }
+    template <class... A>
+    T& emplace_front(A&&... a) {
+        return *emplace(begin(), std::forward<A>(a)...);
+    }
+    void push_back(const T& v) { emplace(end(), v); }
+    void push_back(T&& v) { emplace(end(), std::move(v)); }
+    void push_front(const T& v) { emplace(begin(), v); }
+    void push_front(T&& v) { emplace(begin(), std::move(v)); }
+    // Existing nodes take the new values, the rest are added or removed at
+    // the end, as with std::list.
+    template <class It, class = typename std::iterator_traits<It>::iterator_category>
+    void assign(It first, It last) {
+        iterator a = begin();
+        for (; a != end() && first != last; ++a, ++first) *a = *first;
+        if (first == last)
+            erase(a, end());
+        else
+            for (; first != last; ++first) push_back(*first);
+    }
+    void assign(std::initializer_list<T> values) { assign(values.begin(), values.end()); }
+    // Removes every element equal to v.
+    void remove(const T& v) {
+        for (iterator i = begin(); i != end();)
+            if (*i == v)
+                i = erase(i);
+            else
+                ++i;
+    }
+    void pop_back() { erase(iterator(head_.prev)); }
+    void pop_front() { erase(begin()); }
+
+    iterator erase(const_iterator pos) {
+        link* n = const_cast<link*>(pos.n_);
+        link* next = n->next;
+        unhook(n);
+        --size_;
+        delete static_cast<node*>(n);
+        return iterator(next);
+    }
+    iterator erase(const_iterator first, const_iterator last) {
+        while (first != last) first = erase(first);
+        return iterator(const_cast<link*>(last.n_));
+    }
+
+    // Splicing: the nodes move, none is made or freed.
+    void splice(const_iterator pos, nodeList& o) noexcept {
+        if (o.empty()) return;
+        transfer(const_cast<link*>(pos.n_), o.head_.next, &o.head_);
+        size_ += o.size_;
+        o.size_ = 0;
+    }
+    void splice(const_iterator pos, nodeList&& o) noexcept { splice(pos, o); }
+    void splice(const_iterator pos, nodeList& o, const_iterator it) noexcept {
+        link* n = const_cast<link*>(it.n_);
+        link* p = const_cast<link*>(pos.n_);
+        if (p == n || p == n->next) return;
+        transfer(p, n, n->next);
+        --o.size_;
+        ++size_;
+    }
+    void splice(const_iterator pos, nodeList&& o, const_iterator it) noexcept { splice(pos, o, it); }
+    void splice(const_iterator pos, nodeList& o, const_iterator first, const_iterator last) noexcept {
+        if (first == last) return;
+        if (&o != this) {
+            size_t k = 0;
+            for (const_iterator i = first; i != last; ++i) ++k;
+            o.size_ -= k;
+            size_ += k;
+        }
+        transfer(const_cast<link*>(pos.n_), const_cast<link*>(first.n_), const_cast<link*>(last.n_));
+    }
+    void splice(const_iterator pos, nodeList&& o, const_iterator first, const_iterator last) noexcept {
+        splice(pos, o, first, last);
+    }
+
+    void reverse() noexcept {
+        link* n = &head_;
+        do {
+            std::swap(n->next, n->prev);
+            n = n->prev;
+        } while (n != &head_);
+    }
+
+    // A stable merge sort that relinks the nodes, as std::list::sort.
+    template <class Less>
+    void sort(Less less) {
+        if (size_ < 2) return;
+        // Singly linked runs through next, merged bottom-up.
+        link* first = head_.next;
+        head_.prev->next = nullptr;
+        for (size_t width = 1;; width *= 2) {
+            link* merged = nullptr;
+            link** tail = &merged;
+            link* p = first;
+            size_t merges = 0;
+            while (p != nullptr) {
+                ++merges;
+                link* q = p;
+                size_t pSize = 0;
+                while (pSize < width && q != nullptr) {
+                    ++pSize;
+                    q = q->next;
+                }
+                size_t qSize = width;
+                while (pSize > 0 || (qSize > 0 && q != nullptr)) {
+                    link* e;
+                    if (pSize == 0) {
+                        e = q;
+                        q = q->next;
+                        --qSize;
+                    } else if (qSize == 0 || q == nullptr ||
+                               !less(static_cast<node*>(q)->value, static_cast<node*>(p)->value)) {
+                        e = p;
+                        p = p->next;
+                        --pSize;
+                    } else {
+                        e = q;
+                        q = q->next;
+                        --qSize;
+                    }
+                    *tail = e;
+                    tail = &e->next;
+                }
+                p = q;
+            }
+            *tail = nullptr;
+            first = merged;
+            if (merges <= 1) break;
+        }
+        // Back to a ring through the head, with the prev links.
+        link* prev = &head_;
+        for (link* n = first; n != nullptr; n = n->next) {
+            prev->next = n;
+            n->prev = prev;
+            prev = n;
+        }
+        prev->next = &head_;
+        head_.prev = prev;
+    }
+    void sort() {
+        sort([](const T& a, const T& b) { return a < b; });
+    }
+
+    void swap(nodeList& o) noexcept {
+        std::swap(head_, o.head_);
+        std::swap(size_, o.size_);
+        // The neighbours of each head still name the other head.
+        if (size_ == 0)
+            head_.next = head_.prev = &head_;
+        else
+            head_.next->prev = head_.prev->next = &head_;
+        if (o.size_ == 0)
+            o.head_.next = o.head_.prev = &o.head_;
+        else
+            o.head_.next->prev = o.head_.prev->next = &o.head_;
+    }
+
+    friend bool operator==(const nodeList& a, const nodeList& b) {
+        if (a.size() != b.size()) return false;
+        for (const_iterator i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+            if (!(*i == *j)) return false;
+        return true;
+    }
+    friend bool operator!=(const nodeList& a, const nodeList& b) { return !(a == b); }
+};
+
+template <class T>
+void swap(nodeList<T>& a, nodeList<T>& b) noexcept {
+    a.swap(b);
+}
+
 class point;
 class oPoint;
 class iPoint;
@@ -45,7 +435,7 @@ class one;
 class two;
 class chainComplex;
 
-typedef std::list<edge*> boundary;          // one boundary cycle, read cyclically
+typedef nodeList<edge*> boundary;          // one boundary cycle, read cyclically
 typedef std::vector<std::vector<unsigned>> dimTable;  // [t-index][q-index]
 typedef std::deque<std::vector<unsigned>> candidateQueue;  // (map, row, column)
 
@@ -146,7 +536,7 @@ static_assert(sizeof(iEdge) <= 64 && sizeof(oEdge) <= 48, "edges grew past their
 class facet {
 public:
     uint16_t dots;
-    std::list<boundary> boundaries;  // empty: a closed facet (a sphere)
+    nodeList<boundary> boundaries;  // empty: a closed facet (a sphere)
     facet* copyTag;  // scratch of foam::copy
     facet* heir;     // scratch of composition and gluing
 
@@ -181,8 +571,8 @@ public:
     static bool isCurrent(uint32_t mark, uint32_t epoch) { return mark == epoch && epoch != UINT32_MAX; }
 
     int16_t qShift;
-    std::list<iPoint*> points;
-    std::list<oEdge*> edges;
+    nodeList<iPoint*> points;
+    nodeList<oEdge*> edges;
 
     web();
     void setEdgesToBelow() const;
@@ -203,8 +593,8 @@ public:
 class foam {
 public:
     ratio coefficient;
-    std::list<facet*> facets;
-    std::list<iEdge*> singulars;
+    nodeList<facet*> facets;
+    nodeList<iEdge*> singulars;
     // web::wiringEpoch when combination simplification last brought this foam
     // to a normal form that sorting again would keep; 0 otherwise. Every
     // change of the cycles or the facet list resets it.
@@ -238,7 +628,7 @@ public:
 // receive a crossing's saddle foam in the next composition with new webs.
 class lcfoams {
 public:
-    std::list<foam*> foams;
+    nodeList<foam*> foams;
     bool doGlueSS;
 
     lcfoams();

@@ -275,7 +275,7 @@ bool circleTermSurvives(const foam* T, facet* const sides[3],
 // not made at all, and the last term that stays is T itself, which needs no
 // copy: true when T went into terms that way, else T is left for the caller
 // to delete.
-bool removeSingularCircle(foam* T, std::list<iEdge*>::iterator sIt, std::list<foam*>& terms) {
+bool removeSingularCircle(foam* T, nodeList<iEdge*>::iterator sIt, nodeList<foam*>& terms) {
     iEdge* s = *sIt;
     facet* sides[3] = {s->facets[0], s->facets[1], s->facets[2]};
     // The circle leaves the cycles of its facets, in slot order, and the foam.

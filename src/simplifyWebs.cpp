@@ -743,7 +743,7 @@ bool relabelTerm(foam* a, const foam& foam0, int d0, const circleRelabel& R, fac
                  int& degree) {
     // 1. The cycle around the circle; the same walk takes a's degree.
     facet* holder = nullptr;
-    std::list<boundary>::iterator around;
+    nodeList<boundary>::iterator around;
     int before = 0;
     for (facet* f : a->facets) {
         before += facetDegree(f);

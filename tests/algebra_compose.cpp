@@ -154,7 +154,7 @@ TEST_F(ComposeFoam, StripsJoinAtSharedPoint) {
 
         ASSERT_EQ(F->facets.size(), 1u);
         const facet* f = F->facets.front();
-        EXPECT_EQ(f->boundaries, std::list<boundary>({{e1, e2, e2t, e1t}}));
+        EXPECT_EQ(f->boundaries, nodeList<boundary>({{e1, e2, e2t, e1t}}));
         EXPECT_EQ(f->dots, k.dotsF + k.dotsG);
         EXPECT_EQ(coefficientOf(*F), 10);
         EXPECT_EQ(F->degree(), 2 + 2 * (k.dotsF + k.dotsG));
@@ -178,7 +178,7 @@ TEST_F(ComposeFoam, StripsClosingUpGiveAnnulus) {
     F->composeFoam(strip(e2, e2t, -1), *B1, *B2);
 
     ASSERT_EQ(F->facets.size(), 1u);
-    EXPECT_EQ(F->facets.front()->boundaries, std::list<boundary>({{e1, e2}, {e1t, e2t}}));
+    EXPECT_EQ(F->facets.front()->boundaries, nodeList<boundary>({{e1, e2}, {e1t, e2t}}));
     EXPECT_EQ(F->facets.front()->dots, 0);
     EXPECT_EQ(coefficientOf(*F), -1);
     EXPECT_EQ(F->degree(), 4);
@@ -204,7 +204,7 @@ TEST_F(ComposeFoam, TurnAfterGlueAtOtherEndStays) {
     F->composeFoam(strip(e0, e0t, 1), *B1, *B2);
 
     ASSERT_EQ(F->facets.size(), 1u);
-    EXPECT_EQ(F->facets.front()->boundaries, std::list<boundary>({{e1, e1t, e0t, e0}}));
+    EXPECT_EQ(F->facets.front()->boundaries, nodeList<boundary>({{e1, e1t, e0t, e0}}));
     EXPECT_EQ(F->degree(), 2);
     EXPECT_TRUE(a->isGlued);
     EXPECT_FALSE(p->isGlued);
@@ -228,7 +228,7 @@ TEST_F(ComposeFoam, LineJoiningTwoCyclesOfOneFacetMakesHandle) {
 
     ASSERT_EQ(F->facets.size(), 1u);
     EXPECT_EQ(F->facets.front()->boundaries,
-              std::list<boundary>({{e1, e2, e5, e5t, e2t, e1t}}));
+              nodeList<boundary>({{e1, e2, e5, e5t, e2t, e1t}}));
     EXPECT_EQ(F->facets.front()->dots, 2);
     EXPECT_EQ(coefficientOf(*F), -6);
     EXPECT_EQ(F->degree(), dF + 0 + 4);
@@ -251,7 +251,7 @@ TEST_F(ComposeFoam, WithItselfThrows25BeforeAnyChange) {
         int);
 
     EXPECT_EQ(std::vector<facet*>(F->facets.begin(), F->facets.end()), std::vector<facet*>{f});
-    EXPECT_EQ(f->boundaries, std::list<boundary>({{e, et}}));
+    EXPECT_EQ(f->boundaries, nodeList<boundary>({{e, et}}));
     EXPECT_EQ(f->dots, 1);
     EXPECT_EQ(coefficientOf(*F), 7);
     EXPECT_TRUE(scratchRulesHold(*B));
@@ -334,9 +334,9 @@ TEST_F(ComposeLcFoams, EveryTermGetsItsOwnCopyAndFStaysIntact) {
         ASSERT_EQ(t->facets.size(), 2u);
         facet* joined = t->facets.front();
         facet* apart = t->facets.back();
-        EXPECT_EQ(joined->boundaries, std::list<boundary>({{e1, e2, e2t, e1t}}));
+        EXPECT_EQ(joined->boundaries, nodeList<boundary>({{e1, e2, e2t, e1t}}));
         EXPECT_EQ(joined->dots, k);
-        EXPECT_EQ(apart->boundaries, std::list<boundary>({{e3, e3t}}));
+        EXPECT_EQ(apart->boundaries, nodeList<boundary>({{e3, e3t}}));
         EXPECT_TRUE(seen.insert(apart).second);
         EXPECT_NE(apart, f3);
         EXPECT_EQ(coefficientOf(*t), 5 * k);
@@ -346,9 +346,9 @@ TEST_F(ComposeLcFoams, EveryTermGetsItsOwnCopyAndFStaysIntact) {
     EXPECT_EQ(f3->copyTag, L.foams.back()->facets.back());
     ASSERT_EQ(f->facets.size(), 2u);
     EXPECT_EQ(f->facets.front(), f2);
-    EXPECT_EQ(f2->boundaries, std::list<boundary>({{e2, e2t}}));
+    EXPECT_EQ(f2->boundaries, nodeList<boundary>({{e2, e2t}}));
     EXPECT_EQ(f2->dots, 1);
-    EXPECT_EQ(f3->boundaries, std::list<boundary>({{e3, e3t}}));
+    EXPECT_EQ(f3->boundaries, nodeList<boundary>({{e3, e3t}}));
     EXPECT_EQ(coefficientOf(*f), 5);
     L.deleteContents();
 }

@@ -36,7 +36,7 @@ TEST(GeometryGlue, TwoIdentityFoamsGiveTheIdentity) {
     F->glueFoam(G);
     EXPECT_TRUE(support::ratioIs(F->coefficient, -6));
     ASSERT_EQ(F->facets.size(), 1u);
-    EXPECT_EQ(F->facets.front()->boundaries, (std::list<boundary>{{w2->edges.front(), e}}));
+    EXPECT_EQ(F->facets.front()->boundaries, (nodeList<boundary>{{w2->edges.front(), e}}));
     EXPECT_EQ(F->degree(), 0);
     EXPECT_TRUE(support::scratchRulesHold(*F));
     support::deleteFoam(F);
@@ -200,13 +200,13 @@ TEST(GeometryGlue, SeamsMeetingAtBothEndsCloseIntoASingularCircle) {
     std::vector<facet*> capFacets(cap->facets.begin(), cap->facets.end());
     EXPECT_EQ(cup->degree(), -3);
     cup->glueFoam(cap);
-    ASSERT_EQ(cup->singulars, std::list<iEdge*>{sG});
+    ASSERT_EQ(cup->singulars, nodeList<iEdge*>{sG});
     EXPECT_TRUE(sG->isCircle());
     EXPECT_FALSE(sG->toBeDeleted);
     ASSERT_EQ(std::vector<facet*>(cup->facets.begin(), cup->facets.end()), capFacets);
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(sG->facets[k], capFacets[k]);
-        EXPECT_EQ(capFacets[k]->boundaries, std::list<boundary>{{sG}});
+        EXPECT_EQ(capFacets[k]->boundaries, nodeList<boundary>{{sG}});
     }
     EXPECT_EQ(cup->degree(), -6);
     EXPECT_TRUE(support::scratchRulesHold(*cup));
@@ -230,7 +230,7 @@ TEST(GeometryGlue, SeamChainKeepsTheFirstSeamAndHeirsAreFollowed) {
     std::vector<facet*> hFacets(H->facets.begin(), H->facets.end());
     G->glueFoam(H);  // G now runs w1 -> w3, its seam is H's
     F->glueFoam(G);  // F runs w -> w3
-    ASSERT_EQ(F->singulars, std::list<iEdge*>{sH});
+    ASSERT_EQ(F->singulars, nodeList<iEdge*>{sH});
     EXPECT_EQ(sH->points[0], w3->points.front());
     EXPECT_EQ(sH->points[1], w->points.front());
     EXPECT_EQ(std::vector<facet*>(F->facets.begin(), F->facets.end()), hFacets);

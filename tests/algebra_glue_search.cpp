@@ -15,13 +15,13 @@ namespace {
 // ---------------------------------------------------------------- the model
 
 struct ModelPartner {
-    std::list<facet*>::iterator owner;
-    std::list<boundary>::iterator cycle;
+    nodeList<facet*>::iterator owner;
+    nodeList<boundary>::iterator cycle;
     boundary::iterator node;
 };
 
-bool modelFind(std::list<facet*>& facets, std::list<facet*>::iterator fit,
-               std::list<boundary>::iterator kit, boundary::iterator P, ModelPartner& found) {
+bool modelFind(nodeList<facet*>& facets, nodeList<facet*>::iterator fit,
+               nodeList<boundary>::iterator kit, boundary::iterator P, ModelPartner& found) {
     const edge* e = *P;
     for (auto n = std::next(P); n != kit->end(); ++n)
         if (*n == e) {
@@ -47,7 +47,7 @@ void modelGlue(foam* F, foam* G) {
     const int dG = G->degree();
     F->coefficient *= G->coefficient;
     F->singulars.splice(F->singulars.begin(), G->singulars);
-    std::list<facet*>& facets = F->facets;
+    nodeList<facet*>& facets = F->facets;
     facets.splice(facets.begin(), G->facets);
     delete G;
     std::vector<facet*> merged;

@@ -408,7 +408,7 @@ TEST(AlgebraRelationsNormalForm, FacetSortIsTheStableSortByFirstCycle) {
             F.facets.push_back(f);
         }
         for (facet* f : F.facets) f->sort();
-        std::list<facet*> want = F.facets;
+        nodeList<facet*> want = F.facets;
         want.sort(compareFacets);
         F.sort();
         EXPECT_TRUE(std::equal(want.begin(), want.end(), F.facets.begin(), F.facets.end()))

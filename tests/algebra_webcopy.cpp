@@ -120,7 +120,7 @@ TEST(GeometryWebCopy, ClosedCircleEdgeGivesAnAnnulus) {
     EXPECT_TRUE(e2->isCircle());
     ASSERT_EQ(c.id->facets.size(), 1u);
     const facet* a = c.id->facets.front();
-    EXPECT_EQ(a->boundaries, (std::list<boundary>{{e}, {e2}}));
+    EXPECT_EQ(a->boundaries, (nodeList<boundary>{{e}, {e2}}));
     EXPECT_EQ(e->idFacet, a);
     release(c);
     w.deleteContents();
@@ -140,7 +140,7 @@ TEST(GeometryWebCopy, LoopThroughTransitPoints) {
         for (unsigned k = 1; k <= n; ++k) c0.push_back(loop[k % n]);
         c1.push_back(copies[0]);
         for (unsigned k = n - 1; k >= 1; --k) c1.push_back(copies[k]);
-        EXPECT_EQ(c.id->facets.front()->boundaries, (std::list<boundary>{c0, c1}));
+        EXPECT_EQ(c.id->facets.front()->boundaries, (nodeList<boundary>{c0, c1}));
         // The copy's transit points keep which slot holds the entering edge.
         auto p2 = c.top->points.begin();
         for (iPoint* p : w.points) {
@@ -222,7 +222,7 @@ TEST(GeometryComposeWeb, TwoStrandsCloseIntoALoop) {
     x->qShift = -5;
     w->composeWeb(x);
     EXPECT_EQ(w->qShift, -2);
-    ASSERT_EQ(w->edges, (std::list<oEdge*>{ab, ba}));
+    ASSERT_EQ(w->edges, (nodeList<oEdge*>{ab, ba}));
     ASSERT_EQ(w->points.size(), 2u);
     iPoint* ta = w->points.front();
     iPoint* tb = w->points.back();
@@ -253,7 +253,7 @@ TEST(GeometryComposeWeb, EmptyWebChangesOnlyTheShift) {
     empty->qShift = 4;
     w->composeWeb(empty);
     EXPECT_EQ(w->qShift, 4);
-    EXPECT_EQ(w->edges, std::list<oEdge*>{e});
+    EXPECT_EQ(w->edges, nodeList<oEdge*>{e});
     EXPECT_TRUE(w->points.empty());
     EXPECT_EQ(e->points[0], pts[0]);
     support::deleteWeb(w);

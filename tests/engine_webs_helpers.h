@@ -95,7 +95,7 @@ inline bool runRemoval(Removal r, const web& w, Outputs& o) {
 
 // Index of x in a list, or -1.
 template <class T>
-int indexIn(const std::list<T*>& l, const T* x) {
+int indexIn(const nodeList<T*>& l, const T* x) {
     int i = 0;
     for (const T* y : l) {
         if (y == x) return i;
