@@ -490,7 +490,7 @@ void foam::composeFoam(foam* G, const web& w1, const web& w2) {
                         split.splice(split.end(), K, b, m);
                     } else {
                         // Another cycle: insert it after A, starting at M.
-                        K.splice(b, *k2, m, k2->end());
+                        k2->rotate(m);
                         K.splice(b, *k2);
                         facet* h = *g;
                         h->boundaries.erase(k2);
@@ -761,8 +761,8 @@ void joinAlongWebEdges(nodeList<facet*>& facets, ratio& coefficient,
                 // Join: K2 from Q to its end, then from its start to Q, goes
                 // before P; P, the emptied K2 and Q are removed.
                 boundary& K2 = *Q.cycle;
-                K.splice(P, K2, Q.node, K2.end());
-                K.splice(P, K2, K2.begin(), K2.end());
+                K2.rotate(Q.node);
+                K.splice(P, K2);
                 auto resume = std::next(Q.node);
                 if (resume == P) resume = std::next(P);
                 K.erase(P);

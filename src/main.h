@@ -325,6 +325,19 @@ public:
         splice(pos, o, first, last);
     }
 
+    // Makes first the front element, keeping the cyclic order: the elements
+    // from first to the end, then those before first. Relinks only the head.
+    void rotate(const_iterator first) noexcept {
+        link* f = const_cast<link*>(first.n_);
+        if (f == head_.next || f == &head_) return;
+        head_.prev->next = head_.next;
+        head_.next->prev = head_.prev;
+        head_.prev = f->prev;
+        head_.next = f;
+        f->prev->next = &head_;
+        f->prev = &head_;
+    }
+
     void reverse() noexcept {
         link* n = &head_;
         do {

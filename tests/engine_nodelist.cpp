@@ -61,7 +61,7 @@ TEST(NodeList, RandomOperationsMatchStdList) {
             std::list<item>& N = m[1 - w];
             const item v{static_cast<int>(rng() % 5), serial++};
             auto pick = [&](size_t n) { return static_cast<size_t>(rng() % (n + 1)); };
-            switch (rng() % 15) {
+            switch (rng() % 16) {
                 case 0: A.push_back(v); M.push_back(v); break;
                 case 1: A.push_front(v); M.push_front(v); break;
                 case 2: {
@@ -145,6 +145,13 @@ TEST(NodeList, RandomOperationsMatchStdList) {
                         M.pop_front();
                     }
                     break;
+                case 15: {
+                    // Rotation: the elements before k go to the end.
+                    const size_t k = pick(M.size());
+                    A.rotate(at(A, k));
+                    M.splice(M.end(), M, M.begin(), at(M, k));
+                    break;
+                }
                 case 14:
                     if (rng() % 4 == 0) {
                         A.clear();
