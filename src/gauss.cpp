@@ -118,7 +118,7 @@ void glueOnEach(lcfoams& y, foam* f, std::vector<int>& degrees) {
     degrees.clear();
     if (y.foams.empty()) return;
     const int d = f->degree();
-    std::vector<facet*> none;
+    std::vector<facet*> none;  // the gluing that returns the degree, following no facet
     for (foam* a : y.foams) degrees.push_back(a->glueFoam(f->copy(false, d), none));
 }
 

@@ -6,6 +6,7 @@
 #include <deque>
 #include <initializer_list>
 #include <iterator>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -95,79 +96,53 @@ public:
     typedef size_t size_type;
     typedef std::ptrdiff_t difference_type;
 
-    class const_iterator;
-    class iterator {
+    // One iterator for both kinds: V is T, or const T for const_iterator,
+    // which an iterator converts to.
+    template <class V>
+    class cursor {
         friend class nodeList;
-        friend class const_iterator;
-        link* n_ = nullptr;
-        explicit iterator(link* n) : n_(n) {}
+        template <class>
+        friend class cursor;
+        static constexpr bool isConst = std::is_const<V>::value;
+        typedef typename std::conditional<isConst, const link, link>::type linkType;
+        typedef typename std::conditional<isConst, const node, node>::type nodeType;
+        linkType* n_ = nullptr;
+        explicit cursor(linkType* n) : n_(n) {}
 
     public:
         typedef std::bidirectional_iterator_tag iterator_category;
         typedef T value_type;
         typedef std::ptrdiff_t difference_type;
-        typedef T* pointer;
-        typedef T& reference;
-        iterator() = default;
-        T& operator*() const { return static_cast<node*>(n_)->value; }
-        T* operator->() const { return &static_cast<node*>(n_)->value; }
-        iterator& operator++() {
+        typedef V* pointer;
+        typedef V& reference;
+        cursor() = default;
+        template <class W, class = typename std::enable_if<isConst && std::is_same<W, T>::value>::type>
+        cursor(const cursor<W>& i) : n_(i.n_) {}
+        V& operator*() const { return static_cast<nodeType*>(n_)->value; }
+        V* operator->() const { return &static_cast<nodeType*>(n_)->value; }
+        cursor& operator++() {
             n_ = n_->next;
             return *this;
         }
-        iterator operator++(int) {
-            iterator t = *this;
+        cursor operator++(int) {
+            cursor t = *this;
             n_ = n_->next;
             return t;
         }
-        iterator& operator--() {
+        cursor& operator--() {
             n_ = n_->prev;
             return *this;
         }
-        iterator operator--(int) {
-            iterator t = *this;
+        cursor operator--(int) {
+            cursor t = *this;
             n_ = n_->prev;
             return t;
         }
-        friend bool operator==(const iterator& a, const iterator& b) { return a.n_ == b.n_; }
-        friend bool operator!=(const iterator& a, const iterator& b) { return a.n_ != b.n_; }
+        friend bool operator==(const cursor& a, const cursor& b) { return a.n_ == b.n_; }
+        friend bool operator!=(const cursor& a, const cursor& b) { return a.n_ != b.n_; }
     };
-    class const_iterator {
-        friend class nodeList;
-        const link* n_ = nullptr;
-        explicit const_iterator(const link* n) : n_(n) {}
-
-    public:
-        typedef std::bidirectional_iterator_tag iterator_category;
-        typedef T value_type;
-        typedef std::ptrdiff_t difference_type;
-        typedef const T* pointer;
-        typedef const T& reference;
-        const_iterator() = default;
-        const_iterator(const iterator& i) : n_(i.n_) {}
-        const T& operator*() const { return static_cast<const node*>(n_)->value; }
-        const T* operator->() const { return &static_cast<const node*>(n_)->value; }
-        const_iterator& operator++() {
-            n_ = n_->next;
-            return *this;
-        }
-        const_iterator operator++(int) {
-            const_iterator t = *this;
-            n_ = n_->next;
-            return t;
-        }
-        const_iterator& operator--() {
-            n_ = n_->prev;
-            return *this;
-        }
-        const_iterator operator--(int) {
-            const_iterator t = *this;
-            n_ = n_->prev;
-            return t;
-        }
-        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.n_ == b.n_; }
-        friend bool operator!=(const const_iterator& a, const const_iterator& b) { return a.n_ != b.n_; }
-    };
+    typedef cursor<T> iterator;
+    typedef cursor<const T> const_iterator;
     typedef std::reverse_iterator<iterator> reverse_iterator;
     typedef std::reverse_iterator<const_iterator> const_reverse_iterator;
 
@@ -202,8 +177,6 @@ public:
     iterator end() noexcept { return iterator(&head_); }
     const_iterator begin() const noexcept { return const_iterator(head_.next); }
     const_iterator end() const noexcept { return const_iterator(&head_); }
-    const_iterator cbegin() const noexcept { return begin(); }
-    const_iterator cend() const noexcept { return end(); }
     reverse_iterator rbegin() noexcept { return reverse_iterator(end()); }
     reverse_iterator rend() noexcept { return reverse_iterator(begin()); }
     const_reverse_iterator rbegin() const noexcept { return const_reverse_iterator(end()); }
@@ -249,10 +222,6 @@ public:
     template <class... A>
     T& emplace_back(A&&... a) {
         return *emplace(end(), std::forward<A>(a)...);
-    }
-    template <class... A>
-    T& emplace_front(A&&... a) {
-        return *emplace(begin(), std::forward<A>(a)...);
     }
     void push_back(const T& v) { emplace(end(), v); }
     void push_back(T&& v) { emplace(end(), std::move(v)); }
@@ -301,7 +270,6 @@ public:
         size_ += o.size_;
         o.size_ = 0;
     }
-    void splice(const_iterator pos, nodeList&& o) noexcept { splice(pos, o); }
     void splice(const_iterator pos, nodeList& o, const_iterator it) noexcept {
         link* n = const_cast<link*>(it.n_);
         link* p = const_cast<link*>(pos.n_);
@@ -310,7 +278,6 @@ public:
         --o.size_;
         ++size_;
     }
-    void splice(const_iterator pos, nodeList&& o, const_iterator it) noexcept { splice(pos, o, it); }
     void splice(const_iterator pos, nodeList& o, const_iterator first, const_iterator last) noexcept {
         if (first == last) return;
         if (&o != this) {
@@ -320,9 +287,6 @@ public:
             size_ += k;
         }
         transfer(const_cast<link*>(pos.n_), const_cast<link*>(first.n_), const_cast<link*>(last.n_));
-    }
-    void splice(const_iterator pos, nodeList&& o, const_iterator first, const_iterator last) noexcept {
-        splice(pos, o, first, last);
     }
 
     // Makes first the front element, keeping the cyclic order: the elements
@@ -402,9 +366,6 @@ public:
         prev->next = &head_;
         head_.prev = prev;
     }
-    void sort() {
-        sort([](const T& a, const T& b) { return a < b; });
-    }
 
     void swap(nodeList& o) noexcept {
         std::swap(head_, o.head_);
@@ -426,13 +387,7 @@ public:
             if (!(*i == *j)) return false;
         return true;
     }
-    friend bool operator!=(const nodeList& a, const nodeList& b) { return !(a == b); }
 };
-
-template <class T>
-void swap(nodeList<T>& a, nodeList<T>& b) noexcept {
-    a.swap(b);
-}
 
 class point;
 class oPoint;
