@@ -866,8 +866,7 @@ typedef std::vector<std::pair<unsigned, std::vector<lcfoams*>>> derivedLines;
 // products for web 0 are made first, then the copies for each other web
 // under one tagging of its correspondence. An empty entry is freed and gives
 // no line (as copying drops it).
-template <class Entries>
-void deriveLines(const Entries& entries, foam* foam0, web* const* newWebs, unsigned n,
+void deriveLines(const std::list<SparseEntry<lcfoams>>& entries, foam* foam0, web* const* newWebs, unsigned n,
                  const derivation& plan, const circleRelabel& circle, derivedLines& lines) {
     std::vector<productTrail> trails;
     int d0 = 0;
