@@ -504,6 +504,19 @@ GmpRoute gmpRoute;
 
 namespace sorvelPool {
 
+nodeCache nodeCaches[nodeCacheSizes];
+
+namespace {
+// Every cached node back to the allocator.
+void flushNodeCaches() {
+    for (nodeCache& c : nodeCaches)
+        while (cachedNode* f = c.head) {
+            c.head = f->next;
+            release(f);
+        }
+}
+}  // namespace
+
 bool active() { return pool.base != nullptr; }
 
 bool owns(const void* p) {
@@ -511,9 +524,13 @@ bool owns(const void* p) {
     return pool.base != nullptr && c >= pool.base && c < pool.nextPage;
 }
 
-size_t liveObjects() { return pool.live; }
+size_t liveObjects() {
+    flushNodeCaches();
+    return pool.live;
+}
 
 void tidy() {
+    flushNodeCaches();
     // Each stack is put in falling address order, so that requests take
     // objects in rising order. A long stack is ordered in place, without
     // room of its length: its objects are grouped by page (a cycle-leader

@@ -6,6 +6,7 @@
 #include <deque>
 #include <initializer_list>
 #include <iterator>
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -35,12 +36,35 @@
 // facets and seams of the identity foam it built (web simplification reads
 // them right after the copy).
 
+#if !defined(__SANITIZE_ADDRESS__) && !defined(SORVEL_PLAIN_NEW)
+#define SORVEL_NODE_CACHE 1
+#endif
+
+namespace sorvelPool {
+// Freed list nodes, kept per size (in steps of 8 bytes) for the next node of
+// that size: a node is taken and given back in a few inline instructions,
+// where operator new and delete look up its size class. A cached node holds
+// only the link to the next one. tidy() and liveObjects() hand every cached
+// node back to the allocator first, so tidying orders them with the rest.
+struct cachedNode {
+    cachedNode* next;
+};
+struct nodeCache {
+    cachedNode* head = nullptr;
+};
+constexpr size_t nodeCacheSizes = 9;  // nodes of at most 64 bytes
+#ifdef SORVEL_NODE_CACHE
+extern nodeCache nodeCaches[nodeCacheSizes];
+#endif
+}  // namespace sorvelPool
+
 // A doubly linked list with the behaviour of std::list for every operation
 // used here (node addresses stay fixed, splicing relinks nodes, size is kept),
 // written out in full so that linking and unlinking a node compile inline:
 // std::list does both through functions of the C++ library that cannot be
 // inlined, and foam gluing and copying do little else per node. Nodes come
-// from operator new one at a time, as std::list's would.
+// from operator new one at a time, as std::list's would; outside sanitizer
+// builds a freed node waits in its size's cache for the next node made.
 template <class T>
 class nodeList {
     struct link {
@@ -84,9 +108,40 @@ class nodeList {
         head_.next = head_.prev = &head_;
         size_ = 0;
     }
+#ifdef SORVEL_NODE_CACHE
+    static constexpr bool cached = sizeof(node) % 8 == 0 && sizeof(node) / 8 < sorvelPool::nodeCacheSizes &&
+                                   alignof(node) <= alignof(std::max_align_t);
+    static sorvelPool::nodeCache& cache() { return sorvelPool::nodeCaches[sizeof(node) / 8]; }
+#endif
     template <class... A>
     link* make(A&&... a) {
+#ifdef SORVEL_NODE_CACHE
+        if constexpr (cached) {
+            sorvelPool::nodeCache& c = cache();
+            if (sorvelPool::cachedNode* f = c.head) {
+                c.head = f->next;
+                void* p = f;
+                try {
+                    return ::new (p) node(std::forward<A>(a)...);
+                } catch (...) {
+                    c.head = ::new (p) sorvelPool::cachedNode{c.head};
+                    throw;
+                }
+            }
+        }
+#endif
         return new node(std::forward<A>(a)...);
+    }
+    static void destroy(link* n) noexcept {
+#ifdef SORVEL_NODE_CACHE
+        if constexpr (cached) {
+            static_cast<node*>(n)->~node();
+            sorvelPool::nodeCache& c = cache();
+            c.head = ::new (static_cast<void*>(n)) sorvelPool::cachedNode{c.head};
+            return;
+        }
+#endif
+        delete static_cast<node*>(n);
     }
 
 public:
@@ -193,7 +248,7 @@ public:
         link* n = head_.next;
         while (n != &head_) {
             link* next = n->next;
-            delete static_cast<node*>(n);
+            destroy(n);
             n = next;
         }
         reset();
@@ -255,7 +310,7 @@ public:
         link* next = n->next;
         unhook(n);
         --size_;
-        delete static_cast<node*>(n);
+        destroy(n);
         return iterator(next);
     }
     iterator erase(const_iterator first, const_iterator last) {

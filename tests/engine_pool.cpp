@@ -146,4 +146,49 @@ TEST(EnginePool, ListNodesSurviveSplicesAndClears) {
     EXPECT_EQ(sum, expected);
 }
 
+TEST(EnginePool, FreedListNodesAreReusedFirstAndTidiedWithTheRest) {
+    if (!sorvelPool::active()) GTEST_SKIP() << "plain allocation in this build";
+    const size_t n = 1000;
+    const size_t before = sorvelPool::liveObjects();
+    std::vector<const void*> made;
+    {
+        nodeList<int*> a;
+        for (size_t i = 0; i < n; ++i) a.push_back(nullptr);
+        EXPECT_EQ(sorvelPool::liveObjects(), before + n);
+        for (int*& v : a) made.push_back(&v);
+    }
+    // The next nodes of that size are the ones just freed, the last first.
+    std::mt19937 rng(20261226u);
+    {
+        nodeList<int*> b;
+        for (size_t i = 0; i < n; ++i) b.push_back(nullptr);
+        size_t k = n;
+        for (int*& v : b) ASSERT_EQ(static_cast<const void*>(&v), made[--k]) << "node " << n - 1 - k;
+        // Freed in a random order.
+        std::vector<nodeList<int*>::iterator> at;
+        for (auto it = b.begin(); it != b.end(); ++it) at.push_back(it);
+        std::shuffle(at.begin(), at.end(), rng);
+        for (auto it : at) b.erase(it);
+    }
+    // Freed nodes count as freed, and tidying orders them with every other
+    // free object: the next nodes come in rising address order.
+    EXPECT_EQ(sorvelPool::liveObjects(), before);
+    {
+        nodeList<int*> b;
+        for (size_t i = 0; i < n; ++i) b.push_back(nullptr);
+        std::vector<nodeList<int*>::iterator> at;
+        for (auto it = b.begin(); it != b.end(); ++it) at.push_back(it);
+        std::shuffle(at.begin(), at.end(), rng);
+        for (auto it : at) b.erase(it);
+    }
+    sorvelPool::tidy();
+    nodeList<int*> c;
+    for (size_t i = 0; i < n; ++i) c.push_back(nullptr);
+    const int* const* last = nullptr;
+    for (int*& v : c) {
+        ASSERT_TRUE(last == nullptr || last < &v);
+        last = &v;
+    }
+}
+
 }  // namespace
