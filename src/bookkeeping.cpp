@@ -295,6 +295,12 @@ void chainComplex::deleteContents() {
 // requests does not wait for one freed object after the other to come from
 // memory. Should a stack fail to grow, the object goes on a list threaded
 // through the free objects themselves, used once the stack is empty.
+// In front of the stacks sit the caches of main.h: an object of up to 64
+// bytes freed with its size (a multiple of 8) goes on a list of its size
+// threaded through the freed objects, and the next request of that size
+// takes it back without looking up a class. The object is the one freed
+// last, still close at hand. tidy() and liveObjects() empty the caches into
+// the stacks first.
 //
 // Layout: one large reserved address range is cut into pages; each page
 // serves one size class (multiples of 8 bytes up to kMaxSmall), its class is
@@ -306,6 +312,9 @@ void chainComplex::deleteContents() {
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(SORVEL_PLAIN_NEW)
 
+namespace sorvelPool {
+nodeCache nodeCaches[nodeCacheSizes];
+}  // namespace sorvelPool
 
 namespace {
 
@@ -424,7 +433,24 @@ __attribute__((noinline)) void* allocateSlow(size_t n) {
     }
 }
 
+// An object of 8 to 64 bytes, a multiple of 8, freed with its size waits in
+// the cache of list nodes of that size (main.h). A request of up to 64 bytes
+// takes from the cache of its size rounded up to 8 first.
+inline bool cachedSize(size_t n) { return n - 8 <= 56 && n % 8 == 0; }
+
+inline void cacheObject(void* p, size_t n) {
+    sorvelPool::nodeCache& c = sorvelPool::nodeCaches[n / 8];
+    c.head = ::new (p) sorvelPool::cachedNode{c.head};
+}
+
 inline void* allocateOrThrow(size_t n) {
+    if (n - 1 < 64) {
+        sorvelPool::nodeCache& c = sorvelPool::nodeCaches[(n + 7) / 8];
+        if (sorvelPool::cachedNode* f = c.head) {
+            c.head = f->next;
+            return f;
+        }
+    }
     if (n <= kMaxSmall) {
         FreeStack& s = pool.freeStack[classOf(n)];
         if (s.size != 0) {
@@ -493,7 +519,12 @@ void* gmpReallocate(void* p, size_t oldSize, size_t n) {
     return q;
 }
 
-void gmpFree(void* p, size_t) { release(p); }
+void gmpFree(void* p, size_t n) {
+    if (p != nullptr && cachedSize(n))
+        cacheObject(p, n);
+    else
+        release(p);
+}
 
 struct GmpRoute {
     GmpRoute() { mp_set_memory_functions(gmpAllocate, gmpReallocate, gmpFree); }
@@ -503,8 +534,6 @@ GmpRoute gmpRoute;
 }  // namespace
 
 namespace sorvelPool {
-
-nodeCache nodeCaches[nodeCacheSizes];
 
 namespace {
 // Every cached node back to the allocator.
@@ -621,7 +650,12 @@ void* operator new[](size_t n, const std::nothrow_t&) noexcept {
 }
 void operator delete(void* p) noexcept { release(p); }
 void operator delete[](void* p) noexcept { release(p); }
-void operator delete(void* p, size_t) noexcept { release(p); }
+void operator delete(void* p, size_t n) noexcept {
+    if (p != nullptr && cachedSize(n))
+        cacheObject(p, n);
+    else
+        release(p);
+}
 void operator delete[](void* p, size_t) noexcept { release(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }

@@ -43,9 +43,11 @@
 namespace sorvelPool {
 // Freed list nodes, kept per size (in steps of 8 bytes) for the next node of
 // that size: a node is taken and given back in a few inline instructions,
-// where operator new and delete look up its size class. A cached node holds
-// only the link to the next one. tidy() and liveObjects() hand every cached
-// node back to the allocator first, so tidying orders them with the rest.
+// where operator new and delete look up its size class. Other objects of up
+// to 64 bytes that are freed with their size (sized delete, GMP's cells) wait
+// in the same caches. A cached object holds only the link to the next one.
+// tidy() and liveObjects() hand every cached object back to the allocator
+// first, so tidying orders them with the rest.
 struct cachedNode {
     cachedNode* next;
 };
