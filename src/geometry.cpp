@@ -12,10 +12,11 @@
 
 int foam::degree() const {
     int d = 0;
+    const uint32_t epoch = web::strandEpoch;
     for (const facet* f : facets) {
         d += facetDegree(f);
         for (const boundary& c : f->boundaries)
-            for (const edge* x : c) d += startsStrand(x);
+            for (const edge* x : c) d += startsStrand(x, epoch);
     }
     return d;
 }
@@ -61,6 +62,7 @@ foam* copyFoam(const foam* F, bool dual, const int* knownDegree) {
     //    in the cycles become G's own; web edges have a null copyTag. The
     //    same walk takes the degree of the source and of the copy.
     int sourceDegree = 0, copyDegree = 0;
+    const uint32_t epoch = web::strandEpoch;
     for (facet* f : F->facets) {
         facet* g = new facet();
         g->dots = f->dots;
@@ -72,9 +74,9 @@ foam* copyFoam(const foam* F, bool dual, const int* knownDegree) {
             g->boundaries.emplace_back();
             boundary& d = g->boundaries.back();
             for (edge* x : c) {
-                if (knownDegree == nullptr) sourceDegree += startsStrand(x);
+                if (knownDegree == nullptr) sourceDegree += startsStrand(x, epoch);
                 edge* y = x->copyTag != nullptr ? x->copyTag : x;
-                copyDegree += startsStrand(y);
+                copyDegree += startsStrand(y, epoch);
                 if (dual)
                     d.push_front(y);
                 else
@@ -375,13 +377,14 @@ void foam::composeFoam(foam* G, const web& w1, const web& w2) {
     // 4. Reset heir on the facets, isBelow on the web edges of the cycles and
     //    isGlued on their boundary points.
     int expected = 0;
+    const uint32_t epoch = web::strandEpoch;
     for (facet* f : facets) {
         f->heir = nullptr;
         expected += facetDegree(f);
         for (boundary& c : f->boundaries) {
             for (edge* x : c) {
                 if (x->isInner) continue;
-                expected += startsStrand(x);
+                expected += startsStrand(x, epoch);
                 oEdge* e = x->asOEdge();
                 e->isBelow = false;
                 for (point* p : e->points)
@@ -612,12 +615,13 @@ public:
         records_.clear();
         bool usable = true;
         degree = 0;
+        const uint32_t epoch = web::strandEpoch;
         for (facet* f : facets) {
             degree += facetDegree(f);
             for (boundary& c : f->boundaries) {
                 for (edge* x : c) {
                     if (x->isInner) continue;
-                    degree += startsStrand(x);
+                    degree += startsStrand(x, epoch);
                     if (x->copyTag == nullptr) {
                         if (records_.size() == records_.capacity()) grow();
                         records_.push_back(edgeOccurrences{x, {f, nullptr}, 1});
@@ -877,6 +881,7 @@ int glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track) {
     //    of the glued foam (step 9 does not change it) and, after the counted
     //    search, clears the marks of the web edges that stay.
     int d = 0;
+    const uint32_t epoch = web::strandEpoch;
     for (facet* f : facets) {
         d += facetDegree(f);
         for (boundary& c : f->boundaries)
@@ -886,7 +891,7 @@ int glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track) {
                     n = c.erase(n);
                     continue;
                 }
-                d += startsStrand(x);
+                d += startsStrand(x, epoch);
                 if (marked && !x->isInner) x->copyTag = nullptr;
                 ++n;
             }

@@ -826,15 +826,17 @@ inline iEdge* edge::asIEdge() { return static_cast<iEdge*>(this); }
 // web edge that starts at a boundary point or a vertex (each strand of the two
 // boundary webs counts once, through its first edge), none for seams and
 // circles; the edge keeps the answer until the wiring of any web changes.
-inline int startsStrand(const edge* x) {
+// epoch is web::strandEpoch, read once by a walk over many cycles: the
+// stores of the walk would otherwise make the compiler read it at every node.
+inline int startsStrand(const edge* x, uint32_t epoch) {
     if (x->isInner) return 0;
     const oEdge* e = static_cast<const oEdge*>(x);
-    if (web::isCurrent(e->strandEpoch, web::strandEpoch)) return e->strandStart;
+    if (web::isCurrent(e->strandEpoch, epoch)) return e->strandStart;
     const point* p = e->points[0];
     const int s =
         p != nullptr && (!p->isInner || !static_cast<const iPoint*>(p)->isTransit()) ? 1 : 0;
     e->strandStart = static_cast<int8_t>(s);
-    e->strandEpoch = web::strandEpoch;
+    e->strandEpoch = epoch;
     return s;
 }
 

@@ -745,12 +745,13 @@ bool relabelTerm(foam* a, const foam& foam0, int d0, const circleRelabel& R, fac
     facet* holder = nullptr;
     nodeList<boundary>::iterator around;
     int before = 0;
+    const uint32_t epoch = web::strandEpoch;
     for (facet* f : a->facets) {
         before += facetDegree(f);
         for (auto c = f->boundaries.begin(); c != f->boundaries.end(); ++c) {
             size_t marked = 0;
             for (const edge* x : *c) {
-                before += startsStrand(x);
+                before += startsStrand(x, epoch);
                 if (x->copyTag == &circleMark) ++marked;
             }
             if (marked == 0) continue;
@@ -771,7 +772,7 @@ bool relabelTerm(foam* a, const foam& foam0, int d0, const circleRelabel& R, fac
         for (boundary& c : f->boundaries)
             for (edge*& x : c) {
                 if (!x->isInner && x->copyTag != nullptr) x = x->copyTag;
-                degree += startsStrand(x);
+                degree += startsStrand(x, epoch);
             }
     }
     followPointTags(a);
