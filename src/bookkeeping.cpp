@@ -438,19 +438,9 @@ __attribute__((noinline)) void* allocateSlow(size_t n) {
 // takes from the cache of its size rounded up to 8 first.
 inline bool cachedSize(size_t n) { return n - 8 <= 56 && n % 8 == 0; }
 
-inline void cacheObject(void* p, size_t n) {
-    sorvelPool::nodeCache& c = sorvelPool::nodeCaches[n / 8];
-    c.head = ::new (p) sorvelPool::cachedNode{c.head};
-}
-
 inline void* allocateOrThrow(size_t n) {
-    if (n - 1 < 64) {
-        sorvelPool::nodeCache& c = sorvelPool::nodeCaches[(n + 7) / 8];
-        if (sorvelPool::cachedNode* f = c.head) {
-            c.head = f->next;
-            return f;
-        }
-    }
+    if (n - 1 < 64)
+        if (void* p = sorvelPool::takeCached((n + 7) / 8)) return p;
     if (n <= kMaxSmall) {
         FreeStack& s = pool.freeStack[classOf(n)];
         if (s.size != 0) {
@@ -521,7 +511,7 @@ void* gmpReallocate(void* p, size_t oldSize, size_t n) {
 
 void gmpFree(void* p, size_t n) {
     if (p != nullptr && cachedSize(n))
-        cacheObject(p, n);
+        sorvelPool::giveCached(p, n / 8);
     else
         release(p);
 }
@@ -536,13 +526,10 @@ GmpRoute gmpRoute;
 namespace sorvelPool {
 
 namespace {
-// Every cached node back to the allocator.
+// Every cached object back to its class's stack.
 void flushNodeCaches() {
-    for (nodeCache& c : nodeCaches)
-        while (cachedNode* f = c.head) {
-            c.head = f->next;
-            release(f);
-        }
+    for (size_t k = 0; k < nodeCacheSizes; ++k)
+        while (void* p = takeCached(k)) release(p);
 }
 }  // namespace
 
@@ -652,7 +639,7 @@ void operator delete(void* p) noexcept { release(p); }
 void operator delete[](void* p) noexcept { release(p); }
 void operator delete(void* p, size_t n) noexcept {
     if (p != nullptr && cachedSize(n))
-        cacheObject(p, n);
+        sorvelPool::giveCached(p, n / 8);
     else
         release(p);
 }

@@ -57,6 +57,19 @@ struct nodeCache {
 constexpr size_t nodeCacheSizes = 9;  // nodes of at most 64 bytes
 #ifdef SORVEL_NODE_CACHE
 extern nodeCache nodeCaches[nodeCacheSizes];
+// The object freed last into cache k (of 8k bytes), or null.
+inline void* takeCached(size_t k) {
+    nodeCache& c = nodeCaches[k];
+    cachedNode* f = c.head;
+    if (f == nullptr) return nullptr;
+    c.head = f->next;
+    return f;
+}
+// Puts the freed object p on cache k.
+inline void giveCached(void* p, size_t k) {
+    nodeCache& c = nodeCaches[k];
+    c.head = ::new (p) cachedNode{c.head};
+}
 #endif
 }  // namespace sorvelPool
 
@@ -113,20 +126,16 @@ class nodeList {
 #ifdef SORVEL_NODE_CACHE
     static constexpr bool cached = sizeof(node) % 8 == 0 && sizeof(node) / 8 < sorvelPool::nodeCacheSizes &&
                                    alignof(node) <= alignof(std::max_align_t);
-    static sorvelPool::nodeCache& cache() { return sorvelPool::nodeCaches[sizeof(node) / 8]; }
 #endif
     template <class... A>
     link* make(A&&... a) {
 #ifdef SORVEL_NODE_CACHE
         if constexpr (cached) {
-            sorvelPool::nodeCache& c = cache();
-            if (sorvelPool::cachedNode* f = c.head) {
-                c.head = f->next;
-                void* p = f;
+            if (void* p = sorvelPool::takeCached(sizeof(node) / 8)) {
                 try {
                     return ::new (p) node(std::forward<A>(a)...);
                 } catch (...) {
-                    c.head = ::new (p) sorvelPool::cachedNode{c.head};
+                    sorvelPool::giveCached(p, sizeof(node) / 8);
                     throw;
                 }
             }
@@ -138,8 +147,7 @@ class nodeList {
 #ifdef SORVEL_NODE_CACHE
         if constexpr (cached) {
             static_cast<node*>(n)->~node();
-            sorvelPool::nodeCache& c = cache();
-            c.head = ::new (static_cast<void*>(n)) sorvelPool::cachedNode{c.head};
+            sorvelPool::giveCached(n, sizeof(node) / 8);
             return;
         }
 #endif
