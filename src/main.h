@@ -124,7 +124,8 @@ class nodeList {
         size_ = 0;
     }
 #ifdef SORVEL_NODE_CACHE
-    static constexpr bool cached = sizeof(node) % 8 == 0 && sizeof(node) / 8 < sorvelPool::nodeCacheSizes &&
+    static constexpr bool cached = sizeof(node) % 8 == 0 &&
+                                   sizeof(node) / 8 < sorvelPool::nodeCacheSizes &&
                                    alignof(node) <= alignof(std::max_align_t);
 #endif
     template <class... A>

@@ -163,7 +163,8 @@ TEST(EnginePool, FreedListNodesAreReusedFirstAndTidiedWithTheRest) {
         nodeList<int*> b;
         for (size_t i = 0; i < n; ++i) b.push_back(nullptr);
         size_t k = n;
-        for (int*& v : b) ASSERT_EQ(static_cast<const void*>(&v), made[--k]) << "node " << n - 1 - k;
+        for (int*& v : b)
+            ASSERT_EQ(static_cast<const void*>(&v), made[--k]) << "node " << n - 1 - k;
         // Freed in a random order.
         std::vector<nodeList<int*>::iterator> at;
         for (auto it = b.begin(); it != b.end(); ++it) at.push_back(it);
