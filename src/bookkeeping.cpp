@@ -433,13 +433,10 @@ __attribute__((noinline)) void* allocateSlow(size_t n) {
     }
 }
 
-// An object of 8 to 64 bytes, a multiple of 8, freed with its size waits in
-// the cache of list nodes of that size (main.h). A request of up to 64 bytes
-// takes from the cache of its size rounded up to 8 first.
-inline bool cachedSize(size_t n) { return n - 8 <= 56 && n % 8 == 0; }
-
+// A request of up to largestCached bytes takes from the cache of its size
+// rounded up to 8 first (main.h).
 inline void* allocateOrThrow(size_t n) {
-    if (n - 1 < 64)
+    if (n - 1 < sorvelPool::largestCached)
         if (void* p = sorvelPool::takeCached((n + 7) / 8)) return p;
     if (n <= kMaxSmall) {
         FreeStack& s = pool.freeStack[classOf(n)];
@@ -483,6 +480,14 @@ __attribute__((always_inline)) inline void release(void* p) {
     std::free(p);
 }
 
+// An object freed with its size: one of a cached size waits in its cache.
+inline void releaseSized(void* p, size_t n) {
+    if (p != nullptr && sorvelPool::cachedSize(n))
+        sorvelPool::giveCached(p, n / 8);
+    else
+        release(p);
+}
+
 // GMP's number cells come from the same allocator: a coefficient is made
 // with every foam copy. GMP cannot pass an exception on, so running out of
 // memory there ends the program as GMP's own allocator would. A cell that
@@ -509,12 +514,7 @@ void* gmpReallocate(void* p, size_t oldSize, size_t n) {
     return q;
 }
 
-void gmpFree(void* p, size_t n) {
-    if (p != nullptr && cachedSize(n))
-        sorvelPool::giveCached(p, n / 8);
-    else
-        release(p);
-}
+void gmpFree(void* p, size_t n) { releaseSized(p, n); }
 
 struct GmpRoute {
     GmpRoute() { mp_set_memory_functions(gmpAllocate, gmpReallocate, gmpFree); }
@@ -637,12 +637,7 @@ void* operator new[](size_t n, const std::nothrow_t&) noexcept {
 }
 void operator delete(void* p) noexcept { release(p); }
 void operator delete[](void* p) noexcept { release(p); }
-void operator delete(void* p, size_t n) noexcept {
-    if (p != nullptr && cachedSize(n))
-        sorvelPool::giveCached(p, n / 8);
-    else
-        release(p);
-}
+void operator delete(void* p, size_t n) noexcept { releaseSized(p, n); }
 void operator delete[](void* p, size_t) noexcept { release(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }

@@ -54,7 +54,10 @@ struct cachedNode {
 struct nodeCache {
     cachedNode* head = nullptr;
 };
-constexpr size_t nodeCacheSizes = 9;  // nodes of at most 64 bytes
+constexpr size_t nodeCacheSizes = 9;  // cache k holds objects of 8k bytes, k from 1 to 8
+constexpr size_t largestCached = 8 * (nodeCacheSizes - 1);
+// Whether an object of n bytes has a cache: a multiple of 8 up to largestCached.
+constexpr bool cachedSize(size_t n) { return n != 0 && n <= largestCached && n % 8 == 0; }
 #ifdef SORVEL_NODE_CACHE
 extern nodeCache nodeCaches[nodeCacheSizes];
 // The object freed last into cache k (of 8k bytes), or null.
@@ -124,9 +127,8 @@ class nodeList {
         size_ = 0;
     }
 #ifdef SORVEL_NODE_CACHE
-    static constexpr bool cached = sizeof(node) % 8 == 0 &&
-                                   sizeof(node) / 8 < sorvelPool::nodeCacheSizes &&
-                                   alignof(node) <= alignof(std::max_align_t);
+    static constexpr bool cached =
+        sorvelPool::cachedSize(sizeof(node)) && alignof(node) <= alignof(std::max_align_t);
 #endif
     template <class... A>
     link* make(A&&... a) {

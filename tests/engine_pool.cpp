@@ -157,19 +157,22 @@ TEST(EnginePool, FreedListNodesAreReusedFirstAndTidiedWithTheRest) {
         EXPECT_EQ(sorvelPool::liveObjects(), before + n);
         for (int*& v : a) made.push_back(&v);
     }
-    // The next nodes of that size are the ones just freed, the last first.
+    // Frees every node of l, in a random order.
     std::mt19937 rng(20261226u);
+    auto eraseShuffled = [&rng](nodeList<int*>& l) {
+        std::vector<nodeList<int*>::iterator> at;
+        for (auto it = l.begin(); it != l.end(); ++it) at.push_back(it);
+        std::shuffle(at.begin(), at.end(), rng);
+        for (auto it : at) l.erase(it);
+    };
+    // The next nodes of that size are the ones just freed, the last first.
     {
         nodeList<int*> b;
         for (size_t i = 0; i < n; ++i) b.push_back(nullptr);
         size_t k = n;
         for (int*& v : b)
             ASSERT_EQ(static_cast<const void*>(&v), made[--k]) << "node " << n - 1 - k;
-        // Freed in a random order.
-        std::vector<nodeList<int*>::iterator> at;
-        for (auto it = b.begin(); it != b.end(); ++it) at.push_back(it);
-        std::shuffle(at.begin(), at.end(), rng);
-        for (auto it : at) b.erase(it);
+        eraseShuffled(b);
     }
     // Freed nodes count as freed, and tidying orders them with every other
     // free object: the next nodes come in rising address order.
@@ -177,10 +180,7 @@ TEST(EnginePool, FreedListNodesAreReusedFirstAndTidiedWithTheRest) {
     {
         nodeList<int*> b;
         for (size_t i = 0; i < n; ++i) b.push_back(nullptr);
-        std::vector<nodeList<int*>::iterator> at;
-        for (auto it = b.begin(); it != b.end(); ++it) at.push_back(it);
-        std::shuffle(at.begin(), at.end(), rng);
-        for (auto it : at) b.erase(it);
+        eraseShuffled(b);
     }
     sorvelPool::tidy();
     nodeList<int*> c;
