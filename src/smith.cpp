@@ -22,11 +22,17 @@ namespace {
 // PARI's usual start and close, except that GMP's memory functions stay as
 // they are: GMP numbers are made and freed by the engine's own functions
 // all the time, also while PARI runs, and PARI's functions would be handed
-// numbers they did not allocate.
+// numbers they did not allocate. PARI's prime tables are set up only when a
+// factorization needs them (see factorInto): setting them up costs more than
+// computing the homology of a small knot.
 const unsigned long PariOptions = INIT_JMPm | INIT_SIGm | INIT_DFTm | INIT_noINTGMPm;
+bool primesLoaded = false;
 
-void startPari() { pari_init_opts(50000000, 0, PariOptions); }
-void closePari() { pari_close_opts(PariOptions); }
+void startPari() {
+    pari_init_opts(50000000, 0, PariOptions | INIT_noPRIMEm);
+    primesLoaded = false;
+}
+void closePari() { pari_close_opts(primesLoaded ? PariOptions : PariOptions | INIT_noPRIMEm); }
 
 // The q-index of a web, given the least q-degree of the complex.
 inline unsigned qIndex(const web* w, int minQ) {
@@ -42,16 +48,62 @@ torstruct& torsionOf(std::vector<torstruct>& torsion, uint32_t pe, unsigned nSpa
     return torsion.back();
 }
 
-// The order p^e of a cyclic summand, as the table's 32-bit modulus. The prime
-// and the exponent come from a factorization and stay PARI integers until the
-// power is known; a power that the modulus cannot hold is PARI's overflow
-// error, which ends the process.
+// The order p^e of a cyclic summand, as the table's 32-bit modulus. A power
+// that the modulus cannot hold is PARI's overflow error, which ends the
+// process.
+const char* const TorsionOverflow = "t_INT-->unsigned 32-bit torsion order assignment";
+
+// For p < 2^32, so that no product below passes 64 bits.
+uint32_t primePower(ulong p, ulong e) {
+    uint64_t pe = 1;
+    for (ulong i = 0; i < e && pe <= UINT32_MAX; ++i) pe *= p;
+    if (pe > UINT32_MAX) pari_err_OVERFLOW(TorsionOverflow);
+    return static_cast<uint32_t>(pe);
+}
+
+// The same for a prime and an exponent that are PARI integers.
 uint32_t primePower(GEN p, GEN e) {
     GEN pe = is_bigint(e) ? powgi(p, e) : powiu(p, itou(e));
     ulong v = itou_or_0(pe);
-    if (v == 0 || v > UINT32_MAX)
-        pari_err_OVERFLOW("t_INT-->unsigned 32-bit torsion order assignment");
+    if (v == 0 || v > UINT32_MAX) pari_err_OVERFLOW(TorsionOverflow);
     return static_cast<uint32_t>(v);
+}
+
+// The prime powers of d > 1, primes in increasing order, each with its exact
+// power in d. Trial division takes the primes below 2^16 of a d that fits a
+// word: the torsion of link homology is nearly always made of such primes. A
+// cofactor that is left, or a d of several words, goes to PARI's
+// factorization, whose primes all come after the ones found by division;
+// PARI's primality test is exact below 2^64, so every power that fits the
+// modulus is a true prime power.
+void factorInto(GEN d, std::vector<uint32_t>& powers) {
+    powers.clear();
+    ulong r = itou_or_0(d);
+    if (r != 0) {
+        for (ulong p = 2; p < (1ul << 16) && p * p <= r; p += p == 2 ? 1 : 2) {
+            if (r % p != 0) continue;
+            ulong e = 0;
+            while (r % p == 0) {
+                r /= p;
+                ++e;
+            }
+            powers.push_back(primePower(p, e));
+        }
+        if (r == 1) return;
+        // Below (2^16)^2 a cofactor without a factor below 2^16 is prime.
+        if (r < (1ul << 32)) {
+            powers.push_back(primePower(r, 1));
+            return;
+        }
+        d = utoi(r);
+    }
+    if (!primesLoaded) {
+        pari_init_primes(0);
+        primesLoaded = true;
+    }
+    GEN F = Z_factor(d);
+    GEN primes = gel(F, 1), exponents = gel(F, 2);
+    for (long l = 1; l < lg(primes); ++l) powers.push_back(primePower(gel(primes, l), gel(exponents, l)));
 }
 
 // Counts the cyclic summands of the elementary divisors D[smallest] down to
@@ -59,19 +111,13 @@ uint32_t primePower(GEN p, GEN e) {
 // and q-index j.
 void countTorsion(GEN D, long smallest, long largest, std::vector<torstruct>& torsion,
                   unsigned target, unsigned j, unsigned nSpaces, unsigned QIdx) {
+    static std::vector<uint32_t> powers;
     for (long i = smallest; i >= largest; --i) {
         GEN d = gel(D, i);
         // A divisor 1 adds nothing.
         if (equali1(d)) continue;
-        // Primes in increasing order, each with its exact power in d. PARI's
-        // primality test is exact below 2^64, so every power that fits the
-        // modulus is a true prime power.
-        GEN F = Z_factor(d);
-        GEN primes = gel(F, 1), exponents = gel(F, 2);
-        for (long l = 1; l < lg(primes); ++l) {
-            uint32_t pe = primePower(gel(primes, l), gel(exponents, l));
-            torsionOf(torsion, pe, nSpaces, QIdx).dim[target][j] += 1;
-        }
+        factorInto(d, powers);
+        for (uint32_t pe : powers) torsionOf(torsion, pe, nSpaces, QIdx).dim[target][j] += 1;
     }
 }
 

@@ -148,19 +148,41 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   {{2, 1}, {3, 1}, {5, 1}, {7, 1}, {11, 1}, {13, 1}, {17, 1}, {19, 1}, {23, 1},
                    {29, 1}}},
-        BlockCase{"LargestPrimeBelowTwoToThirtyTwo", {{"4294967291"}}, 1, {{4294967291u, 1}}}),
+        BlockCase{"LargestPrimeBelowTwoToThirtyTwo", {{"4294967291"}}, 1, {{4294967291u, 1}}},
+        // The largest prime below 2^16, squared: found twice by small division.
+        BlockCase{"LargestSixteenBitPrimeSquared", {{"4293001441"}}, 1, {{4293001441u, 1}}},
+        // 3 * 65537 * 65539: after the 3, a cofactor above 2^32 with no factor
+        // below 2^16.
+        BlockCase{"CofactorOfTwoPrimesAboveTwoToSixteen",
+                  {{"12885688329"}},
+                  1,
+                  {{3, 1}, {65537, 1}, {65539, 1}}},
+        // Above 2^64, with only small primes.
+        BlockCase{"PrimorialOfFiftyThree",
+                  {{"32589158477190044730"}},
+                  1,
+                  {{2, 1}, {3, 1}, {5, 1}, {7, 1}, {11, 1}, {13, 1}, {17, 1}, {19, 1}, {23, 1},
+                   {29, 1}, {31, 1}, {37, 1}, {41, 1}, {43, 1}, {47, 1}, {53, 1}}},
+        // Divisors 3 and 18: the primes of each divisor in increasing order.
+        BlockCase{"NineBesideSix", {{"9", "0"}, {"0", "6"}}, 2, {{3, 1}, {2, 1}, {9, 1}}}),
     [](const ::testing::TestParamInfo<BlockCase>& info) { return std::string(info.param.name); });
 
 // A prime power that the 32-bit modulus cannot hold ends the process through
 // PARI's overflow error.
 TEST(RunHomologyBlockDeathTest, PrimePowerAboveThirtyTwoBitsEndsTheProcess) {
-    EXPECT_EXIT(
-        {
-            ComplexBuilder b({{0}, {0}});
-            b.entry(0, 0, 0, "4294967296");
-            computeOf(b.cc, false);
-        },
-        ::testing::ExitedWithCode(1), "overflow");
+    // 2^32; 65537^2; the prime 2^61 - 1; 3 times 2^64 + 1, whose prime factor
+    // 274177 comes first and fits.
+    for (const char* value : {"4294967296", "4295098369", "2305843009213693951",
+                              "55340232221128654851"}) {
+        EXPECT_EXIT(
+            {
+                ComplexBuilder b({{0}, {0}});
+                b.entry(0, 0, 0, value);
+                computeOf(b.cc, false);
+            },
+            ::testing::ExitedWithCode(1), "overflow")
+            << value;
+    }
 }
 
 // ---------------------------------------------------------------- whole complexes
