@@ -500,7 +500,7 @@ void foam::composeFoam(foam* G, const web& w1, const web& w2) {
                         if (h == f) {
                             // A handle.
                             f->dots += 2;
-                            coefficient *= ratio(-3);
+                            coefficient.mulBy(-3);
                         } else {
                             // Another facet: merge it into f.
                             f->dots += h->dots;
@@ -752,7 +752,7 @@ void joinAlongWebEdges(nodeList<facet*>& facets, ratio& coefficient,
                 if (Q.owner == fit) {
                     // Handle: two cycles of one facet meet.
                     f->dots = static_cast<uint16_t>(f->dots + 2);
-                    coefficient *= ratio(-3);
+                    coefficient.mulBy(-3);
                 } else {
                     // Merge: the other facet's cycles become f's.
                     facet* g = *Q.owner;

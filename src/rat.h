@@ -95,6 +95,18 @@ public:
         return *this;
     }
 
+    // Multiplies in place by a small integer, without a temporary number.
+    void mulBy(int n) {
+        if (useRationals) {
+            // n/1 times a canonical p/q: p*n/q, cancelled by gcd(n, q).
+            mpq_ptr q = static_cast<mpq_ptr>(val);
+            mpz_mul_si(mpq_numref(q), mpq_numref(q), n);
+            mpq_canonicalize(q);
+        } else {
+            mpz_mul_si(static_cast<mpz_ptr>(val), static_cast<mpz_srcptr>(val), n);
+        }
+    }
+
     // Multiplies by -1 in place.
     void negate() {
         if (useRationals)

@@ -234,7 +234,7 @@ bool applyLocalRelations(foam* T) {
         it = T->facets.erase(it);
         T->normalEpoch = 0;
         T->formHash = 0;
-        T->coefficient *= ratio(-1);
+        T->coefficient.negate();
     }
     // 3. Dots along seams: more than 3 in all, or on all three facets.
     for (const iEdge* s : T->singulars) {
@@ -304,7 +304,7 @@ bool removeSingularCircle(foam* T, nodeList<iEdge*>::iterator sIt, nodeList<foam
     int d = 0;
     bool haveDegree = false;
     for (int k = 0; k < 6; ++k) {
-        if (circleSigns[k] != 1) T->coefficient *= ratio(circleSigns[k]);
+        if (circleSigns[k] != 1) T->coefficient.mulBy(circleSigns[k]);
         if (!stays[k]) continue;
         if (k == last) {
             for (int j = 0; j < 3; ++j) sides[j]->dots += circleDots[k][j];

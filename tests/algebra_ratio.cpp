@@ -46,6 +46,38 @@ TEST_P(RatioBothModes, SelfAssignmentKeepsValue) {
     EXPECT_FALSE(a.isNonZero());
 }
 
+// Multiplying by a small integer in place gives what multiplying by its
+// ratio gives, down to the canonical form of a rational (denominators that
+// the factor cancels, zero, signs).
+TEST_P(RatioBothModes, MulByAgreesWithMultiplication) {
+    const int values[] = {0, 1, -1, 2, -6, 9, 1 << 30};
+    const int factors[] = {-3, -1, 1, 3, 0};
+    for (int v : values)
+        for (int den : {1, 3, 9})
+            for (int n : factors) {
+                ratio a(v), b(v);
+                if (GetParam() && den != 1) {
+                    ratio d(den);
+                    d.inv();
+                    a *= d;
+                    b *= d;
+                }
+                a.mulBy(n);
+                b *= ratio(n);
+                if (GetParam()) {
+                    mpq_srcptr x = static_cast<mpq_srcptr>(a.val);
+                    mpq_srcptr y = static_cast<mpq_srcptr>(b.val);
+                    // Equal, and in the same (canonical) form.
+                    EXPECT_TRUE(mpq_equal(x, y) && mpz_cmp(mpq_denref(x), mpq_denref(y)) == 0)
+                        << v << "/" << den << " times " << n;
+                } else {
+                    mpz_srcptr x = static_cast<mpz_srcptr>(a.val);
+                    mpz_srcptr y = static_cast<mpz_srcptr>(b.val);
+                    EXPECT_EQ(mpz_cmp(x, y), 0) << v << " times " << n;
+                }
+            }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, RatioBothModes, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) {
                              return i.param ? "rational" : "integer";
