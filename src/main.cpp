@@ -147,8 +147,12 @@ int minimizeWidthGreedily(std::vector<std::vector<int>>& v) {
                     for (uint32_t k : occ[s[l]]) ++old[k];
                 }
             }
-            // 4. The girth is taken after whole subtangles.
+            // 4. The girth is taken after whole subtangles. It only grows
+            //    during a pass, so a pass that has reached the best girth so
+            //    far cannot be kept and ends here (the next shuffle does not
+            //    depend on it).
             maxWidth = std::max(maxWidth, width);
+            if (bestWidth != -1 && maxWidth >= bestWidth) break;
             // 5. Place it.
             chosen[step] = start[maxIdx];
         }
