@@ -103,7 +103,8 @@ void factorInto(GEN d, std::vector<uint32_t>& powers) {
     }
     GEN F = Z_factor(d);
     GEN primes = gel(F, 1), exponents = gel(F, 2);
-    for (long l = 1; l < lg(primes); ++l) powers.push_back(primePower(gel(primes, l), gel(exponents, l)));
+    for (long l = 1; l < lg(primes); ++l)
+        powers.push_back(primePower(gel(primes, l), gel(exponents, l)));
 }
 
 // Counts the cyclic summands of the elementary divisors D[smallest] down to
