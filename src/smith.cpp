@@ -23,8 +23,8 @@ namespace {
 // they are: GMP numbers are made and freed by the engine's own functions
 // all the time, also while PARI runs, and PARI's functions would be handed
 // numbers they did not allocate. PARI's prime tables are set up only when a
-// factorization needs them (see factorInto): setting them up costs more than
-// computing the homology of a small knot.
+// factorization needs them (see factorInto): setting them up costs about a
+// tenth of a whole run on a 10-crossing knot.
 const unsigned long PariOptions = INIT_JMPm | INIT_SIGm | INIT_DFTm | INIT_noINTGMPm;
 bool primesLoaded = false;
 
