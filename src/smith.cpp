@@ -61,12 +61,12 @@ uint32_t primePower(ulong p, ulong e) {
     return static_cast<uint32_t>(pe);
 }
 
-// The same for a prime and an exponent that are PARI integers.
+// The same for a prime and an exponent (at least 1) that are PARI integers:
+// a prime above 32 bits, or an exponent above a word, cannot fit.
 uint32_t primePower(GEN p, GEN e) {
-    GEN pe = is_bigint(e) ? powgi(p, e) : powiu(p, itou(e));
-    ulong v = itou_or_0(pe);
-    if (v == 0 || v > UINT32_MAX) pari_err_OVERFLOW(TorsionOverflow);
-    return static_cast<uint32_t>(v);
+    const ulong pu = itou_or_0(p), eu = itou_or_0(e);
+    if (pu == 0 || pu > UINT32_MAX || eu == 0) pari_err_OVERFLOW(TorsionOverflow);
+    return primePower(pu, eu);
 }
 
 // The prime powers of d > 1, primes in increasing order, each with its exact
