@@ -184,7 +184,8 @@ public:
         typedef V* pointer;
         typedef V& reference;
         cursor() = default;
-        template <class W, class = typename std::enable_if<isConst && std::is_same<W, T>::value>::type>
+        template <class W,
+                  class = typename std::enable_if<isConst && std::is_same<W, T>::value>::type>
         cursor(const cursor<W>& i) : n_(i.n_) {}
         V& operator*() const { return static_cast<nodeType*>(n_)->value; }
         V* operator->() const { return &static_cast<nodeType*>(n_)->value; }

@@ -868,7 +868,8 @@ typedef std::vector<std::pair<unsigned, std::vector<lcfoams*>>> derivedLines;
 // under one tagging of its correspondence. An empty entry is freed and gives
 // no line (as copying drops it).
 void deriveLines(const std::list<SparseEntry<lcfoams>>& entries, foam* foam0,
-                 web* const* newWebs, unsigned n, const derivation& plan, const circleRelabel& circle, derivedLines& lines) {
+                 web* const* newWebs, unsigned n, const derivation& plan,
+                 const circleRelabel& circle, derivedLines& lines) {
     std::vector<productTrail> trails;
     int d0 = 0;
     for (const SparseEntry<lcfoams>& e : entries) {
