@@ -159,16 +159,14 @@ void lcfoams::kill() {
 }
 
 void lcfoams::composeLcFoams(foam* f, const web& w1, const web& w2, bool del) {
-    // f does not change while its copies are made. When f is to go, the
-    // last term takes f itself instead of a copy.
-    const int d = foams.size() > (del ? 1u : 0u) ? f->degree() : 0;
+    // When f is to go, the last term takes f itself instead of a copy.
     for (auto it = foams.begin(); it != foams.end(); ++it) {
         const bool last = std::next(it) == foams.end();
         if (del && last) {
             (*it)->composeFoam(f, w1, w2);
             return;
         }
-        (*it)->composeFoam(f->copy(false, d), w1, w2);
+        (*it)->composeFoam(f->copy(false), w1, w2);
     }
     if (del) {
         f->deleteContents();
@@ -177,9 +175,7 @@ void lcfoams::composeLcFoams(foam* f, const web& w1, const web& w2, bool del) {
 }
 
 void lcfoams::glueLcfoams(foam* f, bool dual, bool del) {
-    // f does not change while its copies are made; a copy has f's degree.
-    const int d = foams.empty() ? 0 : f->degree();
-    for (foam* a : foams) a->glueFoam(f->copy(dual, d));
+    for (foam* a : foams) a->glueFoam(f->copy(dual));
     if (del) {
         f->deleteContents();
         delete f;

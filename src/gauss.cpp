@@ -70,56 +70,25 @@ inline void deleteFoam(foam* f) {
     delete f;
 }
 
-// The degrees of the terms of L, in order.
-void termDegrees(const lcfoams& L, std::vector<int>& degrees) {
-    degrees.clear();
-    for (const foam* f : L.foams) degrees.push_back(f->degree());
-}
-
-// A copy of L whose terms have the given degrees.
-lcfoams* copyKnown(const lcfoams& L, const std::vector<int>& degrees) {
-    lcfoams* c = new lcfoams();
-    auto d = degrees.begin();
-    for (foam* f : L.foams) c->foams.push_back(f->copy(false, *d++));
-    return c;
-}
-
-// x->glueLcfoams(o, false, false) with the degrees of the terms of x and of o
-// known: each term of x times each term of o, in that order, the product
-// with the last term of o made on the term of x itself. With takeO, o is not
-// needed afterwards: the products with the last term of x take o's terms
-// themselves instead of copies, and o is left empty. oDegrees is filled on
-// the first copy of a term of o, if one is made: when it is empty on entry,
-// o's terms are walked for their degrees only when they are needed.
-void glueKnown(lcfoams* x, lcfoams& o, const std::vector<int>& xDegrees,
-               std::vector<int>& oDegrees, bool takeO) {
+// x->glueLcfoams(o, false, false): each term of x times each term of o, in
+// that order, the product with the last term of o made on the term of x
+// itself. With takeO, o is not needed afterwards: the products with the last
+// term of x take o's terms themselves instead of copies, and o is left empty.
+void glueTaking(lcfoams* x, lcfoams& o, bool takeO) {
     nodeList<foam*> old;
     old.swap(x->foams);
-    size_t ia = 0;
-    for (auto at = old.begin(); at != old.end(); ++at, ++ia) {
+    for (auto at = old.begin(); at != old.end(); ++at) {
         foam* a = *at;
         const bool take = takeO && std::next(at) == old.end();
-        if (!take && oDegrees.empty()) termDegrees(o, oDegrees);
-        size_t ib = 0;
-        for (auto bt = o.foams.begin(); bt != o.foams.end(); ++bt, ++ib) {
-            foam* p = std::next(bt) == o.foams.end() ? a : a->copy(false, xDegrees[ia]);
-            p->glueFoam(take ? *bt : (*bt)->copy(false, oDegrees[ib]));
+        for (auto bt = o.foams.begin(); bt != o.foams.end(); ++bt) {
+            foam* p = std::next(bt) == o.foams.end() ? a : a->copy(false);
+            p->glueFoam(take ? *bt : (*bt)->copy(false));
             x->foams.push_back(p);
         }
         if (o.foams.empty()) deleteFoam(a);
     }
     // Gluing freed every term taken.
     if (takeO && !old.empty()) o.foams.clear();
-}
-
-// y->glueLcfoams(f, false, false) that also gives the degrees of the glued
-// terms, which gluing checks anyway.
-void glueOnEach(lcfoams& y, foam* f, std::vector<int>& degrees) {
-    degrees.clear();
-    if (y.foams.empty()) return;
-    const int d = f->degree();
-    std::vector<facet*> none;  // the gluing that returns the degree, following no facet
-    for (foam* a : y.foams) degrees.push_back(a->glueFoam(f->copy(false, d), none));
 }
 
 }  // namespace
@@ -161,19 +130,16 @@ bool chainComplex::gauss(unsigned i, unsigned r, unsigned c, candidateQueue* que
     // row r, and each correction starts from a copy of that result (the one
     // for the last r2 from the result itself).
     std::vector<lcfoams*> overPivot;
-    std::vector<std::vector<int>> overDegrees;
     if (lastDown != nullptr) {
         for (const SparseEntry<lcfoams>& across : row) {
-            overDegrees.emplace_back();
             if (across.index == c) {
                 overPivot.push_back(nullptr);
                 continue;
             }
             // 6.1 A copy of M[r, c2], from web c2 to web r.
             lcfoams* y = across.value->copy(false);
-            // 6.2 Then the inverse, to web c (each term glues its own copy);
-            //     the degrees of its terms are kept for the copies below.
-            glueOnEach(*y, P, overDegrees.back());
+            // 6.2 Then the inverse, to web c (each term glues its own copy).
+            y->glueLcfoams(P, false, false);
             overPivot.push_back(y);
         }
     }
@@ -182,25 +148,19 @@ bool chainComplex::gauss(unsigned i, unsigned r, unsigned c, candidateQueue* que
     const SparseEntry<lcfoams>* lastAcross = nullptr;
     for (const SparseEntry<lcfoams>& across : row)
         if (across.index != c) lastAcross = &across;
-    std::vector<int> downDegrees;
     for (const SparseEntry<lcfoams>& down : column) {
         unsigned r2 = down.index;
         if (r2 == r) continue;
-        // The degrees of the terms of M[r2, c], which stays as it is until
-        // its last correction: taken when a first copy of a term is made.
-        downDegrees.clear();
         auto y = overPivot.begin();
-        auto yDegrees = overDegrees.begin();
         for (const SparseEntry<lcfoams>& across : row) {
             unsigned c2 = across.index;
             lcfoams* over = *y++;
-            const std::vector<int>& degrees = *yDegrees++;
             if (c2 == c) continue;
             // 6.1-6.2 M[r, c2] then the inverse, from web c2 to web c.
-            lcfoams* x = &down == lastDown ? over : copyKnown(*over, degrees);
+            lcfoams* x = &down == lastDown ? over : over->copy(false);
             // 6.3 Then M[r2, c], to web r2: each product from its own copies,
             //     but the last correction of r2 takes M[r2, c]'s terms themselves.
-            glueKnown(x, *down.value, degrees, downDegrees, &across == lastAcross);
+            glueTaking(x, *down.value, &across == lastAcross);
             // 6.4 Subtracted.
             x->changeSign();
             // 6.5 A zero correction changes nothing.

@@ -37,11 +37,11 @@ foam* foam::dualize() {
 
 // ---------------------------------------------------------------- deep copy
 
-namespace {
-
-// The deep copy; checks the copy's degree against knownDegree, or against the
-// source's degree summed in the same walk when knownDegree is null.
-foam* copyFoam(const foam* F, bool dual, const int* knownDegree) {
+// The deep copy. Facets keep their dots and cycle counts and every element
+// of a cycle is copied, so the two degrees differ only where a web edge is
+// replaced by its copyTag: the check sums the change in strand starts there.
+foam* foam::copy(bool dual) {
+    const foam* F = this;
     // 1. Clear the maps from source to copy.
     for (iEdge* s : F->singulars) s->copyTag = nullptr;
     for (facet* f : F->facets) f->copyTag = nullptr;
@@ -59,9 +59,9 @@ foam* copyFoam(const foam* F, bool dual, const int* knownDegree) {
     }
 
     // 4. Facets with their cycles, reversed when turning upside down. Seams
-    //    in the cycles become G's own; web edges have a null copyTag. The
-    //    same walk takes the degree of the source and of the copy.
-    int sourceDegree = 0, copyDegree = 0;
+    //    in the cycles become G's own; web edges have a null copyTag unless
+    //    the caller maps them to another web.
+    int change = 0;
     const uint32_t epoch = web::strandEpoch;
     for (facet* f : F->facets) {
         facet* g = new facet();
@@ -69,21 +69,21 @@ foam* copyFoam(const foam* F, bool dual, const int* knownDegree) {
         g->heir = f->heir;
         f->copyTag = g;
         G->facets.push_back(g);
-        sourceDegree += facetDegree(f);
         for (const boundary& c : f->boundaries) {
             g->boundaries.emplace_back();
             boundary& d = g->boundaries.back();
             for (edge* x : c) {
-                if (knownDegree == nullptr) sourceDegree += startsStrand(x, epoch);
-                edge* y = x->copyTag != nullptr ? x->copyTag : x;
-                copyDegree += startsStrand(y, epoch);
+                edge* y = x;
+                if (x->copyTag != nullptr) {
+                    y = x->copyTag;
+                    if (!x->isInner) change += startsStrand(y, epoch) - startsStrand(x, epoch);
+                }
                 if (dual)
                     d.push_front(y);
                 else
                     d.push_back(y);
             }
         }
-        copyDegree += facetDegree(g);
     }
 
     // 5. Every source facet must have its copy.
@@ -99,7 +99,7 @@ foam* copyFoam(const foam* F, bool dual, const int* knownDegree) {
         for (int k = 0; k < 3; ++k) t->facets[k] = t->facets[k]->copyTag;
 
     // 7. A copy has its source's degree.
-    if ((knownDegree != nullptr ? *knownDegree : sourceDegree) != copyDegree) {
+    if (change != 0) {
         std::cerr << "degree error while copying foam.\n";
         G->deleteContents();
         delete G;
@@ -107,12 +107,6 @@ foam* copyFoam(const foam* F, bool dual, const int* knownDegree) {
     }
     return G;
 }
-
-}  // namespace
-
-foam* foam::copy(bool dual) { return copyFoam(this, dual, nullptr); }
-
-foam* foam::copy(bool dual, int sourceDegree) { return copyFoam(this, dual, &sourceDegree); }
 
 lcfoams* lcfoams::copy(bool dual) const {
     lcfoams* c = new lcfoams();
@@ -923,20 +917,14 @@ int glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track) {
 }  // namespace
 
 void lcfoams::glueLcfoams(lcfoams* o, bool dual, bool del) {
-    // Each old term times each term of o, in that order. No foam changes
-    // while its copies are made, so each degree is taken once.
+    // Each old term times each term of o, in that order.
     nodeList<foam*> old;
     old.swap(foams);
-    std::vector<int> degrees;
-    if (!old.empty())
-        for (const foam* b : o->foams) degrees.push_back(b->degree());
     // The product with the last term of o is made on the old term itself.
     for (foam* a : old) {
-        const int dA = o->foams.size() > 1 ? a->degree() : 0;
-        auto db = degrees.begin();
-        for (auto bt = o->foams.begin(); bt != o->foams.end(); ++bt, ++db) {
-            foam* p = std::next(bt) == o->foams.end() ? a : a->copy(false, dA);
-            p->glueFoam((*bt)->copy(dual, *db));
+        for (auto bt = o->foams.begin(); bt != o->foams.end(); ++bt) {
+            foam* p = std::next(bt) == o->foams.end() ? a : a->copy(false);
+            p->glueFoam((*bt)->copy(dual));
             foams.push_back(p);
         }
         if (o->foams.empty()) {

@@ -646,9 +646,6 @@ public:
     int degree() const;
     foam* dualize();
     foam* copy(bool dual);
-    // copy() when the source's degree is already known (computed on this
-    // foam as it is now): only the copy's degree is computed for the check.
-    foam* copy(bool dual, int sourceDegree);
     void composeFoam(foam* G, const web& w1, const web& w2);
     void glueFoam(foam* G);
     // glueFoam() that also follows facets of G: on return each facet in

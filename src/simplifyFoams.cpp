@@ -300,9 +300,7 @@ bool removeSingularCircle(foam* T, nodeList<iEdge*>::iterator sIt, nodeList<foam
     for (int k = 0; k < 6; ++k)
         if ((stays[k] = circleTermSurvives(T, sides, touching, k))) last = k;
     // Six terms, with dots added to the three facets (twice to a facet that
-    // holds two slots). T's degree stays the same throughout.
-    int d = 0;
-    bool haveDegree = false;
+    // holds two slots).
     for (int k = 0; k < 6; ++k) {
         if (circleSigns[k] != 1) T->coefficient.mulBy(circleSigns[k]);
         if (!stays[k]) continue;
@@ -311,11 +309,7 @@ bool removeSingularCircle(foam* T, nodeList<iEdge*>::iterator sIt, nodeList<foam
             terms.push_back(T);
             return true;
         }
-        if (!haveDegree) {
-            d = T->degree();
-            haveDegree = true;
-        }
-        foam* G = T->copy(false, d);
+        foam* G = T->copy(false);
         for (int j = 0; j < 3; ++j) sides[j]->copyTag->dots += circleDots[k][j];
         terms.push_back(G);
     }

@@ -789,20 +789,18 @@ bool relabelTerm(foam* a, const foam& foam0, int d0, const circleRelabel& R, fac
     return true;
 }
 
-// What the products with foams[0] leave for the copies: per term, its
-// degree and the facets that now hold the followed ones.
+// What the products with foams[0] leave for the copies: per term, the
+// facets that now hold the followed ones.
 struct productTrail {
-    std::vector<int> degrees;
     std::vector<facet*> owners;  // plan.followed.size() per term
 };
 
-// The products of one combination with foam0 (degree d0), glued on each term
-// as glueLcfoams does, or with a circle plan (circle.old set) relabelled in
-// place where the term allows it. L keeps the products.
+// The products of one combination with foam0, glued on each term as
+// glueLcfoams does, or with a circle plan (circle.old set, foam0 of degree
+// d0) relabelled in place where the term allows it. L keeps the products.
 void glueProducts(lcfoams* L, foam* foam0, int d0, const derivation& plan,
                   const circleRelabel& circle, productTrail& trail) {
     const size_t terms = L->foams.size(), m = plan.followed.size();
-    trail.degrees.assign(terms, 0);
     trail.owners.assign(terms * m, nullptr);
     std::vector<bool> done(terms, false);
     if (circle.old != nullptr && terms != 0) {
@@ -811,7 +809,8 @@ void glueProducts(lcfoams* L, foam* foam0, int d0, const derivation& plan,
             size_t u = 0;
             for (foam* a : L->foams) {
                 facet* capped = nullptr;
-                if (relabelTerm(a, *foam0, d0, circle, capped, trail.degrees[u])) {
+                int degree = 0;
+                if (relabelTerm(a, *foam0, d0, circle, capped, degree)) {
                     done[u] = true;
                     std::fill_n(trail.owners.begin() + static_cast<std::ptrdiff_t>(u * m), m,
                                 capped);
@@ -828,10 +827,10 @@ void glueProducts(lcfoams* L, foam* foam0, int d0, const derivation& plan,
     size_t u = 0;
     for (foam* a : L->foams) {
         if (!done[u]) {
-            foam* G = foam0->copy(false, d0);
+            foam* G = foam0->copy(false);
             track.clear();
             for (facet* g : plan.followed) track.push_back(g->copyTag);
-            trail.degrees[u] = a->glueFoam(G, track);
+            a->glueFoam(G, track);
             std::copy(track.begin(), track.end(),
                       trail.owners.begin() + static_cast<std::ptrdiff_t>(u * m));
         }
@@ -847,7 +846,7 @@ void copyProducts(const lcfoams& L, const derivation& plan, unsigned b,
     size_t t = 0;
     for (foam* a : L.foams) {
         // Web edges of new web 0 become those of web b in the copy.
-        foam* R = a->copy(false, trail.degrees[t]);
+        foam* R = a->copy(false);
         followPointTags(R);
         for (size_t i = 0; i < m; ++i) {
             facet* g = trail.owners[t * m + i]->copyTag;
@@ -878,7 +877,8 @@ void deriveLines(const std::list<SparseEntry<lcfoams>>& entries, foam* foam0,
             L->kill();
             continue;
         }
-        if (trails.empty()) d0 = foam0->degree();
+        // The in-place relabelling of a circle plan checks degrees with it.
+        if (trails.empty() && circle.old != nullptr) d0 = foam0->degree();
         trails.emplace_back();
         glueProducts(L, foam0, d0, plan, circle, trails.back());
         lines.emplace_back(e.index, std::vector<lcfoams*>{L});

@@ -162,26 +162,38 @@ TEST_F(GeometryCopy, DualizeDiffersFromCopyTrueInSeamSlotsZeroAndOne) {
 }
 
 TEST_F(GeometryCopy, DegreeMismatchThrows30AndFreesTheCopy) {
-    // A web edge carrying a copy tag breaks the rule that foam::copy relies
-    // on: its cycle element is redirected to an edge that starts at a
-    // transit point, so the copy loses one from its degree.
+    // A web edge carrying a copy tag has its cycle element redirected to the
+    // tagged edge. Redirected to an edge that starts at a transit point, the
+    // copy loses one from its degree; to one that starts at a boundary point
+    // like the vertex edge it replaces, the degree stays.
     web loopWeb;
     std::vector<oEdge*> loop = support::addLoop(loopWeb, 1);
     oEdge* e = w->edges.back();  // the edge to c, starting at the source
     ASSERT_EQ(id->facets.back()->boundaries.front().back(), e);
     e->copyTag = loop[0];
-    ::testing::internal::CaptureStderr();
-    EXPECT_THROW(
-        {
-            try {
-                id->copy(false);
-            } catch (int code) {
-                EXPECT_EQ(code, 30);
-                throw;
-            }
-        },
-        int);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "degree error while copying foam.\n");
+    for (bool dual : {false, true}) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_THROW(
+            {
+                try {
+                    id->copy(dual);
+                } catch (int code) {
+                    EXPECT_EQ(code, 30);
+                    throw;
+                }
+            },
+            int);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "degree error while copying foam.\n");
+    }
+    oEdge* fromBoundary = support::addEdge(loopWeb, pts[1], nullptr);
+    e->copyTag = fromBoundary;
+    for (bool dual : {false, true}) {
+        foam* c = id->copy(dual);
+        const boundary& cycle = c->facets.back()->boundaries.front();
+        EXPECT_EQ(dual ? cycle.front() : cycle.back(), fromBoundary);
+        EXPECT_EQ(c->degree(), id->degree());
+        support::deleteFoam(c);
+    }
     e->copyTag = nullptr;
     loopWeb.deleteContents();
 }
