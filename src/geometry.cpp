@@ -604,18 +604,13 @@ public:
     // Counts the occurrences; false (and no marks left) when an edge occurs
     // more than twice or a copyTag was in use: then only the linear search
     // applies.
-    // The same walk sums the degree of the facets into degree.
-    bool prepare(nodeList<facet*>& facets, int& degree) {
+    bool prepare(nodeList<facet*>& facets) {
         records_.clear();
         bool usable = true;
-        degree = 0;
-        const uint32_t epoch = web::strandEpoch;
         for (facet* f : facets) {
-            degree += facetDegree(f);
             for (boundary& c : f->boundaries) {
                 for (edge* x : c) {
                     if (x->isInner) continue;
-                    degree += startsStrand(x, epoch);
                     if (x->copyTag == nullptr) {
                         if (records_.size() == records_.capacity()) grow();
                         records_.push_back(edgeOccurrences{x, {f, nullptr}, 1});
@@ -711,10 +706,17 @@ private:
 };
 
 // Step 7 of vertical gluing with a given partner search: the facets are
-// joined along every web edge that occurs twice.
+// joined along every web edge that occurs twice. Returns by how much this
+// changes the degree of the facets (2 per dot and per cycle, -4 per facet,
+// and the strand starts of the web edges in the cycles): each pair found
+// leaves two nodes of its edge and gains 2 (a new cycle; two dots and one
+// cycle less; one facet and one cycle less), and each emptied cycle that
+// goes loses 2.
 template <class Search>
-void joinAlongWebEdges(nodeList<facet*>& facets, ratio& coefficient,
-                       std::vector<facet*>& merged, Search& search) {
+int joinAlongWebEdges(nodeList<facet*>& facets, ratio& coefficient,
+                      std::vector<facet*>& merged, Search& search) {
+    int change = 0;
+    const uint32_t epoch = web::strandEpoch;
     for (auto fit = facets.begin(); fit != facets.end(); ++fit) {
         facet* f = *fit;
         for (auto kit = f->boundaries.begin(); kit != f->boundaries.end();) {
@@ -732,6 +734,7 @@ void joinAlongWebEdges(nodeList<facet*>& facets, ratio& coefficient,
                     ++P;
                     continue;
                 }
+                change += 2 - 2 * startsStrand(*P, epoch);
                 if (Q.owner == fit && Q.cycle == kit) {
                     // Split: the nodes strictly between P and Q form a new cycle.
                     auto resume = std::next(Q.node);
@@ -769,12 +772,15 @@ void joinAlongWebEdges(nodeList<facet*>& facets, ratio& coefficient,
                 P = resume;
             }
             // An emptied cycle is removed.
-            if (K.empty())
+            if (K.empty()) {
                 kit = f->boundaries.erase(kit);
-            else
+                change -= 2;
+            } else {
                 ++kit;
+            }
         }
     }
+    return change;
 }
 
 // One search object for the process: its record table keeps its capacity.
@@ -786,24 +792,24 @@ countedPartnerSearch& countedSearch() {
 }  // namespace
 
 namespace {
-int glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track);
+void glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track);
 }  // namespace
 
 void foam::glueFoam(foam* G) { glueFoamTracking(this, G, nullptr); }
 
-int foam::glueFoam(foam* G, std::vector<facet*>& track) { return glueFoamTracking(this, G, &track); }
+void foam::glueFoam(foam* G, std::vector<facet*>& track) { glueFoamTracking(this, G, &track); }
 
 namespace {
 
-// Returns the degree of the glued foam.
-int glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track) {
+void glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track) {
     nodeList<facet*>& facets = F->facets;
     nodeList<iEdge*>& singulars = F->singulars;
     ratio& coefficient = F->coefficient;
-    // 1. The degrees before anything changes: degrees add up over facets and
-    //    joining seams leaves the facets alone, so the degree of both foams
-    //    together is taken over the facets of both once they are in one
-    //    list, in the walk that prepares step 7.
+    // 1. The degree of both foams together is that of their facets once they
+    //    are in one list: degrees add up over facets, and joining seams
+    //    leaves the facets alone. Step 7 reports how it changes that degree,
+    //    the only step that does (step 8 takes out seams, which count
+    //    nothing), so the check needs no walk of its own.
     // 2. A foam cannot be glued onto itself.
     if (G == F) throw 27;
     F->normalEpoch = 0;
@@ -856,11 +862,11 @@ int glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track) {
     static std::vector<facet*> merged;
     merged.clear();
     countedPartnerSearch& counted = countedSearch();
-    int expected = 0;
-    const bool marked = counted.prepare(facets, expected);
+    int change = 0;
+    const bool marked = counted.prepare(facets);
     if (marked) {
         try {
-            joinAlongWebEdges(facets, coefficient, merged, counted);
+            change = joinAlongWebEdges(facets, coefficient, merged, counted);
         } catch (...) {
             counted.clear();
             throw;
@@ -868,16 +874,12 @@ int glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track) {
         // Step 8 clears the marks of the edges that stay.
         counted.forget();
     } else {
-        joinAlongWebEdges(facets, coefficient, merged, findGluePartner);
+        change = joinAlongWebEdges(facets, coefficient, merged, findGluePartner);
     }
 
-    // 8. The absorbed seams leave every cycle; the same walk takes the degree
-    //    of the glued foam (step 9 does not change it) and, after the counted
-    //    search, clears the marks of the web edges that stay.
-    int d = 0;
-    const uint32_t epoch = web::strandEpoch;
-    for (facet* f : facets) {
-        d += facetDegree(f);
+    // 8. The absorbed seams leave every cycle; after the counted search the
+    //    same walk clears the marks of the web edges that stay.
+    for (facet* f : facets)
         for (boundary& c : f->boundaries)
             for (auto n = c.begin(); n != c.end();) {
                 edge* x = *n;
@@ -885,22 +887,23 @@ int glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track) {
                     n = c.erase(n);
                     continue;
                 }
-                d += startsStrand(x, epoch);
                 if (marked && !x->isInner) x->copyTag = nullptr;
                 ++n;
             }
-    }
 
     // 9. Seams name the facets that absorbed theirs.
     for (iEdge* s : singulars)
         for (int k = 0; k < 3; ++k)
             while (s->facets[k]->heir != nullptr) s->facets[k] = s->facets[k]->heir;
 
-    // 10. Gluing adds the degrees.
-    const bool degreeOk = d == expected;
-    if (!degreeOk)
-        std::cerr << "Degree error while gluing: degree should be " << expected << ", but is "
-                  << d << "\n";
+    // 10. Gluing adds the degrees: the glued foam's degree less the change
+    //     is the degree of the two foams.
+    const bool degreeOk = change == 0;
+    if (!degreeOk) {
+        const int d = F->degree();
+        std::cerr << "Degree error while gluing: degree should be " << d - change
+                  << ", but is " << d << "\n";
+    }
 
     // The followed facets, before the merged ones go.
     if (track != nullptr)
@@ -911,7 +914,6 @@ int glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track) {
     for (iEdge* t : absorbed) delete t;
     for (facet* g : merged) delete g;
     if (!degreeOk) throw 28;
-    return d;
 }
 
 }  // namespace

@@ -649,9 +649,8 @@ public:
     void composeFoam(foam* G, const web& w1, const web& w2);
     void glueFoam(foam* G);
     // glueFoam() that also follows facets of G: on return each facet in
-    // track is replaced by the facet of the glued foam that holds it. Returns
-    // the degree of the glued foam, which the gluing checks anyway.
-    int glueFoam(foam* G, std::vector<facet*>& track);
+    // track is replaced by the facet of the glued foam that holds it.
+    void glueFoam(foam* G, std::vector<facet*>& track);
     void sort();
     bool isMultipleOf(const foam& g) const;
     bool dualEqualsInverse() const;

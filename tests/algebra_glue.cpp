@@ -259,21 +259,44 @@ TEST(GeometryGlue, OntoItselfThrows27BeforeAnyChange) {
     support::deleteWeb(w);
 }
 
-// Two disks over the same edge from a boundary point are no pair of foams
-// along a shared web; their gluing has the wrong degree.
+// Foams whose cycles pass one edge from a boundary point twice in ways that
+// no pair of foams along a shared web does: the gluing's joins (a merge of
+// two disks, a split of one cycle, a handle between two cycles of a facet)
+// leave the wrong degree, and the message gives both degrees.
 TEST(GeometryGlue, WrongDegreeThrows28WithItsMessage) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<int>> F, G;  // per facet its cycles, as counts of e
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"merge", {{1}}, {{1}}, "Degree error while gluing: degree should be -2, but is -4\n"},
+        {"split", {{2}}, {}, "Degree error while gluing: degree should be 0, but is -4\n"},
+        {"handle", {{1, 1}}, {}, "Degree error while gluing: degree should be 2, but is 0\n"},
+    };
     support::BoundaryPoints pts(2);
     web w;
     oEdge* e = support::addEdge(w, pts[0], pts[1]);
-    foam* F = new foam();
-    addFacet(*F, {{e}});
-    foam* G = new foam();
-    addFacet(*G, {{e}});
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(thrownBy([&] { F->glueFoam(G); }), 28);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "Degree error while gluing: degree should be -2, but is -4\n");
-    support::deleteFoam(F);
+    auto build = [e](const std::vector<std::vector<int>>& facets) {
+        foam* f = new foam();
+        for (const std::vector<int>& cycles : facets) {
+            std::vector<boundary> b;
+            for (int n : cycles) {
+                b.emplace_back();
+                for (int k = 0; k < n; ++k) b.back().push_back(e);
+            }
+            addFacet(*f, b);
+        }
+        return f;
+    };
+    for (const Case& c : cases) {
+        foam* F = build(c.F);
+        foam* G = build(c.G);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(thrownBy([&] { F->glueFoam(G); }), 28) << c.name;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.message) << c.name;
+        support::deleteFoam(F);
+    }
     w.deleteContents();
 }
 
