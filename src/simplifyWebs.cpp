@@ -738,9 +738,8 @@ void tagRest(const circleRelabel& R) {
 
 // With the rest tagged: a times foam0 in place, or false with a unchanged when
 // a does not hold the circle as one whole cycle. capped receives the facet
-// that took the disk, degree the degree of the product.
-bool relabelTerm(foam* a, const foam& foam0, int d0, const circleRelabel& R, facet*& capped,
-                 int& degree) {
+// that took the disk. The product's degree is checked as gluing checks it.
+bool relabelTerm(foam* a, const foam& foam0, int d0, const circleRelabel& R, facet*& capped) {
     // 1. The cycle around the circle; the same walk takes a's degree.
     facet* holder = nullptr;
     nodeList<boundary>::iterator around;
@@ -766,7 +765,7 @@ bool relabelTerm(foam* a, const foam& foam0, int d0, const circleRelabel& R, fac
     holder->dots = static_cast<uint16_t>(holder->dots + R.disk->dots);
     // 3. Edges and vertices of the rest become those of new web 0; the same
     //    walk takes the degree of the product.
-    degree = 0;
+    int degree = 0;
     for (facet* f : a->facets) {
         degree += facetDegree(f);
         for (boundary& c : f->boundaries)
@@ -809,8 +808,7 @@ void glueProducts(lcfoams* L, foam* foam0, int d0, const derivation& plan,
             size_t u = 0;
             for (foam* a : L->foams) {
                 facet* capped = nullptr;
-                int degree = 0;
-                if (relabelTerm(a, *foam0, d0, circle, capped, degree)) {
+                if (relabelTerm(a, *foam0, d0, circle, capped)) {
                     done[u] = true;
                     std::fill_n(trail.owners.begin() + static_cast<std::ptrdiff_t>(u * m), m,
                                 capped);
