@@ -70,27 +70,6 @@ inline void deleteFoam(foam* f) {
     delete f;
 }
 
-// x->glueLcfoams(o, false, false): each term of x times each term of o, in
-// that order, the product with the last term of o made on the term of x
-// itself. With takeO, o is not needed afterwards: the products with the last
-// term of x take o's terms themselves instead of copies, and o is left empty.
-void glueTaking(lcfoams* x, lcfoams& o, bool takeO) {
-    nodeList<foam*> old;
-    old.swap(x->foams);
-    for (auto at = old.begin(); at != old.end(); ++at) {
-        foam* a = *at;
-        const bool take = takeO && std::next(at) == old.end();
-        for (auto bt = o.foams.begin(); bt != o.foams.end(); ++bt) {
-            foam* p = std::next(bt) == o.foams.end() ? a : a->copy(false);
-            p->glueFoam(take ? *bt : (*bt)->copy(false));
-            x->foams.push_back(p);
-        }
-        if (o.foams.empty()) deleteFoam(a);
-    }
-    // Gluing freed every term taken.
-    if (takeO && !old.empty()) o.foams.clear();
-}
-
 }  // namespace
 
 // Cancels web c of space i against web r of space i+1 along the isomorphism
@@ -160,7 +139,7 @@ bool chainComplex::gauss(unsigned i, unsigned r, unsigned c, candidateQueue* que
             lcfoams* x = &down == lastDown ? over : over->copy(false);
             // 6.3 Then M[r2, c], to web r2: each product from its own copies,
             //     but the last correction of r2 takes M[r2, c]'s terms themselves.
-            glueTaking(x, *down.value, &across == lastAcross);
+            glueTermByTerm(*x, *down.value, false, &across == lastAcross);
             // 6.4 Subtracted.
             x->changeSign();
             // 6.5 A zero correction changes nothing.

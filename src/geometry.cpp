@@ -918,22 +918,28 @@ void glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track) {
 
 }  // namespace
 
-void lcfoams::glueLcfoams(lcfoams* o, bool dual, bool del) {
-    // Each old term times each term of o, in that order.
+void glueTermByTerm(lcfoams& x, lcfoams& o, bool dual, bool takeO) {
     nodeList<foam*> old;
-    old.swap(foams);
-    // The product with the last term of o is made on the old term itself.
-    for (foam* a : old) {
-        for (auto bt = o->foams.begin(); bt != o->foams.end(); ++bt) {
-            foam* p = std::next(bt) == o->foams.end() ? a : a->copy(false);
-            p->glueFoam((*bt)->copy(dual));
-            foams.push_back(p);
+    old.swap(x.foams);
+    for (auto at = old.begin(); at != old.end(); ++at) {
+        foam* a = *at;
+        const bool take = takeO && std::next(at) == old.end();
+        for (auto bt = o.foams.begin(); bt != o.foams.end(); ++bt) {
+            foam* p = std::next(bt) == o.foams.end() ? a : a->copy(false);
+            p->glueFoam(take ? *bt : (*bt)->copy(dual));
+            x.foams.push_back(p);
         }
-        if (o->foams.empty()) {
+        if (o.foams.empty()) {
             a->deleteContents();
             delete a;
         }
     }
+    // Gluing freed every term taken.
+    if (takeO && !old.empty()) o.foams.clear();
+}
+
+void lcfoams::glueLcfoams(lcfoams* o, bool dual, bool del) {
+    glueTermByTerm(*this, *o, dual, false);
     if (del) o->kill();
 }
 

@@ -702,6 +702,13 @@ void tagByPosition(const web& w0, const web& w);
 void clearCopyTags(const web& w0);
 void followPointTags(foam* f);
 
+// Each term of x times each term of o, in that order, as glueLcfoams does
+// without freeing o (geometry.cpp): the product with the last term of o is
+// made on the term of x itself. With takeO, o is not needed afterwards: the
+// products with the last term of x take o's terms themselves instead of
+// copies, and o is left empty.
+void glueTermByTerm(lcfoams& x, lcfoams& o, bool dual, bool takeO);
+
 // Web simplification makes the products of a map entry with the foams of all
 // new webs of a circle or a digon from the products with the first new web's
 // foams (simplifyWebs.cpp). False makes every product by gluing; tests
