@@ -292,11 +292,13 @@ void chainComplex::deleteContents() {
 // memory. Should a stack fail to grow, the object goes on a list threaded
 // through the free objects themselves, used once the stack is empty.
 // In front of the stacks sit the caches of main.h: an object of up to 64
-// bytes freed with its size (a multiple of 8) goes on a list of its size
-// threaded through the freed objects, and the next request of that size
-// takes it back without looking up a class. The object is the one freed
-// last, still close at hand. tidy() and liveObjects() empty the caches into
-// the stacks first.
+// bytes freed with its size (a multiple of 8) goes on the array of its size,
+// and the next request of that size takes it back without looking up a
+// class. The object is the one freed last, still close at hand. The caches,
+// too, never read a free object: a list threaded through them made every
+// request wait for the previous one's object to come from memory, a fifth of
+// the run time on the largest inputs. tidy() and liveObjects() empty the
+// caches into the stacks first.
 //
 // Layout: one large reserved address range is cut into pages; each page
 // serves one size class (multiples of 8 bytes up to kMaxSmall), its class is
@@ -528,6 +530,20 @@ void flushNodeCaches() {
         while (void* p = takeCached(k)) release(p);
 }
 }  // namespace
+
+__attribute__((noinline)) void giveCachedGrowing(void* p, size_t k) noexcept {
+    nodeCache& c = nodeCaches[k];
+    const size_t count = static_cast<size_t>(c.top - c.base);
+    const size_t grown = count == 0 ? 1024 : 2 * count;
+    if (void* items = std::realloc(c.base, grown * sizeof(void*))) {
+        c.base = static_cast<void**>(items);
+        c.top = c.base + count;
+        c.limit = c.base + grown;
+        *c.top++ = p;
+        return;
+    }
+    release(p);
+}
 
 bool active() { return pool.base != nullptr; }
 

@@ -45,14 +45,15 @@ namespace sorvelPool {
 // that size: a node is taken and given back in a few inline instructions,
 // where operator new and delete look up its size class. Other objects of up
 // to 64 bytes that are freed with their size (sized delete, GMP's cells) wait
-// in the same caches. A cached object holds only the link to the next one.
+// in the same caches. A cache is an array of addresses, the one freed last on
+// top: taking an object does not read it, so a burst of requests never waits
+// on one cold object for the address of the next. The array grows as needed.
 // tidy() and liveObjects() hand every cached object back to the allocator
 // first, so tidying orders them with the rest.
-struct cachedNode {
-    cachedNode* next;
-};
 struct nodeCache {
-    cachedNode* head = nullptr;
+    void** top = nullptr;    // above the last object given back
+    void** base = nullptr;   // the array
+    void** limit = nullptr;  // its end
 };
 constexpr size_t nodeCacheSizes = 9;  // cache k holds objects of 8k bytes, k from 1 to 8
 constexpr size_t largestCached = 8 * (nodeCacheSizes - 1);
@@ -60,18 +61,22 @@ constexpr size_t largestCached = 8 * (nodeCacheSizes - 1);
 constexpr bool cachedSize(size_t n) { return n != 0 && n <= largestCached && n % 8 == 0; }
 #ifdef SORVEL_NODE_CACHE
 extern nodeCache nodeCaches[nodeCacheSizes];
+// Puts p on the full cache k after growing it, or gives p to the allocator
+// when the cache cannot grow.
+void giveCachedGrowing(void* p, size_t k) noexcept;
 // The object freed last into cache k (of 8k bytes), or null.
 inline void* takeCached(size_t k) {
     nodeCache& c = nodeCaches[k];
-    cachedNode* f = c.head;
-    if (f == nullptr) return nullptr;
-    c.head = f->next;
-    return f;
+    return c.top != c.base ? *--c.top : nullptr;
 }
 // Puts the freed object p on cache k.
-inline void giveCached(void* p, size_t k) {
+inline void giveCached(void* p, size_t k) noexcept {
     nodeCache& c = nodeCaches[k];
-    c.head = ::new (p) cachedNode{c.head};
+    if (__builtin_expect(c.top == c.limit, 0)) {
+        giveCachedGrowing(p, k);
+        return;
+    }
+    *c.top++ = p;
 }
 #endif
 }  // namespace sorvelPool

@@ -148,47 +148,50 @@ TEST(EnginePool, ListNodesSurviveSplicesAndClears) {
 
 TEST(EnginePool, FreedListNodesAreReusedFirstAndTidiedWithTheRest) {
     if (!sorvelPool::active()) GTEST_SKIP() << "plain allocation in this build";
-    const size_t n = 1000;
-    const size_t before = sorvelPool::liveObjects();
-    std::vector<const void*> made;
-    {
-        nodeList<int*> a;
-        for (size_t i = 0; i < n; ++i) a.push_back(nullptr);
-        EXPECT_EQ(sorvelPool::liveObjects(), before + n);
-        for (int*& v : a) made.push_back(&v);
-    }
-    // Frees every node of l, in a random order.
-    std::mt19937 rng(20261226u);
-    auto eraseShuffled = [&rng](nodeList<int*>& l) {
-        std::vector<nodeList<int*>::iterator> at;
-        for (auto it = l.begin(); it != l.end(); ++it) at.push_back(it);
-        std::shuffle(at.begin(), at.end(), rng);
-        for (auto it : at) l.erase(it);
-    };
-    // The next nodes of that size are the ones just freed, the last first.
-    {
-        nodeList<int*> b;
-        for (size_t i = 0; i < n; ++i) b.push_back(nullptr);
-        size_t k = n;
-        for (int*& v : b)
-            ASSERT_EQ(static_cast<const void*>(&v), made[--k]) << "node " << n - 1 - k;
-        eraseShuffled(b);
-    }
-    // Freed nodes count as freed, and tidying orders them with every other
-    // free object: the next nodes come in rising address order.
-    EXPECT_EQ(sorvelPool::liveObjects(), before);
-    {
-        nodeList<int*> b;
-        for (size_t i = 0; i < n; ++i) b.push_back(nullptr);
-        eraseShuffled(b);
-    }
-    sorvelPool::tidy();
-    nodeList<int*> c;
-    for (size_t i = 0; i < n; ++i) c.push_back(nullptr);
-    const int* const* last = nullptr;
-    for (int*& v : c) {
-        ASSERT_TRUE(last == nullptr || last < &v);
-        last = &v;
+    // The larger count overflows the room the caches start with.
+    for (size_t n : {1000u, 50000u}) {
+        SCOPED_TRACE(n);
+        const size_t before = sorvelPool::liveObjects();
+        std::vector<const void*> made;
+        {
+            nodeList<int*> a;
+            for (size_t i = 0; i < n; ++i) a.push_back(nullptr);
+            EXPECT_EQ(sorvelPool::liveObjects(), before + n);
+            for (int*& v : a) made.push_back(&v);
+        }
+        // Frees every node of l, in a random order.
+        std::mt19937 rng(20261226u);
+        auto eraseShuffled = [&rng](nodeList<int*>& l) {
+            std::vector<nodeList<int*>::iterator> at;
+            for (auto it = l.begin(); it != l.end(); ++it) at.push_back(it);
+            std::shuffle(at.begin(), at.end(), rng);
+            for (auto it : at) l.erase(it);
+        };
+        // The next nodes of that size are the ones just freed, the last first.
+        {
+            nodeList<int*> b;
+            for (size_t i = 0; i < n; ++i) b.push_back(nullptr);
+            size_t k = n;
+            for (int*& v : b)
+                ASSERT_EQ(static_cast<const void*>(&v), made[--k]) << "node " << n - 1 - k;
+            eraseShuffled(b);
+        }
+        // Freed nodes count as freed, and tidying orders them with every other
+        // free object: the next nodes come in rising address order.
+        EXPECT_EQ(sorvelPool::liveObjects(), before);
+        {
+            nodeList<int*> b;
+            for (size_t i = 0; i < n; ++i) b.push_back(nullptr);
+            eraseShuffled(b);
+        }
+        sorvelPool::tidy();
+        nodeList<int*> c;
+        for (size_t i = 0; i < n; ++i) c.push_back(nullptr);
+        const int* const* last = nullptr;
+        for (int*& v : c) {
+            ASSERT_TRUE(last == nullptr || last < &v);
+            last = &v;
+        }
     }
 }
 
