@@ -311,7 +311,18 @@ void chainComplex::deleteContents() {
 #if !defined(__SANITIZE_ADDRESS__) && !defined(SORVEL_PLAIN_NEW)
 
 namespace sorvelPool {
-nodeCache nodeCaches[nodeCacheSizes];
+namespace {
+// The first slot of every cache before its array is made: the null that
+// tells an empty cache, and no room.
+void* noRoom[1] = {nullptr};
+}  // namespace
+nodeCache nodeCaches[nodeCacheSizes] = {
+    {noRoom + 1, noRoom, noRoom + 1}, {noRoom + 1, noRoom, noRoom + 1},
+    {noRoom + 1, noRoom, noRoom + 1}, {noRoom + 1, noRoom, noRoom + 1},
+    {noRoom + 1, noRoom, noRoom + 1}, {noRoom + 1, noRoom, noRoom + 1},
+    {noRoom + 1, noRoom, noRoom + 1}, {noRoom + 1, noRoom, noRoom + 1},
+    {noRoom + 1, noRoom, noRoom + 1}};
+static_assert(nodeCacheSizes == 9, "one initialiser per cache");
 }  // namespace sorvelPool
 
 namespace {
@@ -533,16 +544,19 @@ void flushNodeCaches() {
 
 __attribute__((noinline)) void giveCachedGrowing(void* p, size_t k) noexcept {
     nodeCache& c = nodeCaches[k];
-    const size_t count = static_cast<size_t>(c.top - c.base);
+    const size_t count = static_cast<size_t>(c.top - c.base) - 1;
     const size_t grown = count == 0 ? 1024 : 2 * count;
-    if (void* items = std::realloc(c.base, grown * sizeof(void*))) {
-        c.base = static_cast<void**>(items);
-        c.top = c.base + count;
-        c.limit = c.base + grown;
-        *c.top++ = p;
+    void* items = c.base == noRoom ? std::malloc((grown + 1) * sizeof(void*))
+                                   : std::realloc(c.base, (grown + 1) * sizeof(void*));
+    if (items == nullptr) {
+        release(p);
         return;
     }
-    release(p);
+    c.base = static_cast<void**>(items);
+    c.base[0] = nullptr;
+    c.top = c.base + 1 + count;
+    c.limit = c.base + 1 + grown;
+    *c.top++ = p;
 }
 
 bool active() { return pool.base != nullptr; }

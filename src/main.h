@@ -51,9 +51,9 @@ namespace sorvelPool {
 // tidy() and liveObjects() hand every cached object back to the allocator
 // first, so tidying orders them with the rest.
 struct nodeCache {
-    void** top = nullptr;    // above the last object given back
-    void** base = nullptr;   // the array
-    void** limit = nullptr;  // its end
+    void** top;    // above the last object given back
+    void** base;   // the array, whose first slot holds null
+    void** limit;  // its end
 };
 constexpr size_t nodeCacheSizes = 9;  // cache k holds objects of 8k bytes, k from 1 to 8
 constexpr size_t largestCached = 8 * (nodeCacheSizes - 1);
@@ -67,7 +67,10 @@ void giveCachedGrowing(void* p, size_t k) noexcept;
 // The object freed last into cache k (of 8k bytes), or null.
 inline void* takeCached(size_t k) {
     nodeCache& c = nodeCaches[k];
-    return c.top != c.base ? *--c.top : nullptr;
+    // The null in the first slot ends an empty cache.
+    void* p = c.top[-1];
+    if (p != nullptr) --c.top;
+    return p;
 }
 // Puts the freed object p on cache k.
 inline void giveCached(void* p, size_t k) noexcept {
