@@ -142,12 +142,18 @@ void smithNormalForm(chainComplex* cc, std::vector<torstruct>& torsion, dimTable
                      dimTable dims, dimTable idx, unsigned nSpaces, unsigned QIdx,
                      unsigned minQ) {
     const int qMin = static_cast<int>(minQ);
-    // 1. Start PARI; a complex without maps has nothing to reduce.
+    // 1. A complex whose maps hold no entry has nothing to reduce: every rank
+    //    stays 0 and there is no torsion. That is nearly every reduced
+    //    complex, and PARI's start costs about a millisecond, so PARI starts
+    //    only when some map has an entry.
+    bool anyEntry = false;
+    for (two* map : cc->maps)
+        if (!map->isZero()) {
+            anyEntry = true;
+            break;
+        }
+    if (!anyEntry) return;
     startPari();
-    if (cc->maps.empty()) {
-        closePari();
-        return;
-    }
     // PARI is closed before any code thrown from here travels on.
     try {
         // 2. Every map in order.

@@ -197,6 +197,17 @@ TEST(RunHomologyComplex, OneSpaceWithoutMaps) {
     EXPECT_TRUE(interruptHandlerIsDefault());
 }
 
+// Maps without entries reduce nothing: every web counts, and no torsion.
+TEST(RunHomologyComplex, MapsWithoutEntries) {
+    ComplexBuilder b({{0, 2}, {0, removed, 4}, {4}});
+    Homology h = computeOf(b.cc, false);
+    EXPECT_EQ(h.minQ, 0);
+    EXPECT_EQ(h.QIdx, 3u);
+    EXPECT_EQ(h.homDims, (dimTable{{1, 1, 0}, {1, 0, 1}, {0, 0, 1}}));
+    EXPECT_TRUE(h.torsion.empty());
+    EXPECT_TRUE(interruptHandlerIsDefault());
+}
+
 // Blocks by q-degree, removed slots skipped, positions counted per block.
 TEST(RunHomologyComplex, BlocksByQDegreeWithRemovedSlots) {
     ComplexBuilder b({{0, 2, removed, 0}, {2, removed, 0}, {-2, 0}});
