@@ -296,9 +296,9 @@ void chainComplex::deleteContents() {
 // and the next request of that size takes it back without looking up a
 // class. The object is the one freed last, still close at hand. The caches,
 // too, never read a free object: a list threaded through them made every
-// request wait for the previous one's object to come from memory, a fifth of
-// the run time on the largest inputs. tidy() and liveObjects() empty the
-// caches into the stacks first.
+// request wait for the previous one's object to come from memory, up to a
+// fifth of the run time on the largest inputs. tidy() and liveObjects()
+// empty the caches into the stacks first.
 //
 // Layout: one large reserved address range is cut into pages; each page
 // serves one size class (multiples of 8 bytes up to kMaxSmall), its class is
