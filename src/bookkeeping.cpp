@@ -311,18 +311,8 @@ void chainComplex::deleteContents() {
 #if !defined(__SANITIZE_ADDRESS__) && !defined(SORVEL_PLAIN_NEW)
 
 namespace sorvelPool {
-namespace {
-// The first slot of every cache before its array is made: the null that
-// tells an empty cache, and no room.
 void* noRoom[1] = {nullptr};
-}  // namespace
-nodeCache nodeCaches[nodeCacheSizes] = {
-    {noRoom + 1, noRoom, noRoom + 1}, {noRoom + 1, noRoom, noRoom + 1},
-    {noRoom + 1, noRoom, noRoom + 1}, {noRoom + 1, noRoom, noRoom + 1},
-    {noRoom + 1, noRoom, noRoom + 1}, {noRoom + 1, noRoom, noRoom + 1},
-    {noRoom + 1, noRoom, noRoom + 1}, {noRoom + 1, noRoom, noRoom + 1},
-    {noRoom + 1, noRoom, noRoom + 1}};
-static_assert(nodeCacheSizes == 9, "one initialiser per cache");
+nodeCache nodeCaches[nodeCacheSizes];
 }  // namespace sorvelPool
 
 namespace {

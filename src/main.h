@@ -50,10 +50,13 @@ namespace sorvelPool {
 // on one cold object for the address of the next. The array grows as needed.
 // tidy() and liveObjects() hand every cached object back to the allocator
 // first, so tidying orders them with the rest.
+// The first slot of every cache before its array is made: the null that
+// tells an empty cache, and no room.
+extern void* noRoom[1];
 struct nodeCache {
-    void** top;    // above the last object given back
-    void** base;   // the array, whose first slot holds null
-    void** limit;  // its end
+    void** top = noRoom + 1;    // above the last object given back
+    void** base = noRoom;       // the array, whose first slot holds null
+    void** limit = noRoom + 1;  // its end
 };
 constexpr size_t nodeCacheSizes = 9;  // cache k holds objects of 8k bytes, k from 1 to 8
 constexpr size_t largestCached = 8 * (nodeCacheSizes - 1);
