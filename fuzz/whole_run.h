@@ -11,7 +11,8 @@
 // and standard error must be one of the outcomes that the command line
 // allows. Every diagram that the binary accepted is then run again with "-g"
 // toggled and with "-q" toggled, and, where the case knows the same link in
-// another form, in that form: the result blocks must agree.
+// another form, in that form; a braid closure also as another braid word of
+// the same link (Markov moves): the result blocks must agree.
 //
 // Used by the fuzz driver fuzz/whole_run.cpp and by tests/run_fuzz.cpp.
 
@@ -380,6 +381,90 @@ inline int componentCount(const BraidClosure& b) {
 inline std::string mirrorWord(std::string w) {
     for (char& c : w) c = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : char(c - 'A' + 'a');
     return w;
+}
+
+// ---------------------------------------------------------------- Markov moves
+
+// Moves on a braid word that keep the link type of its closure. Letter k
+// ('a' + k or 'A' + k) crosses strand positions k and k + 1; a lower-case
+// letter is positive. None applies to the empty word.
+inline int letterIndex(char c) { return c >= 'a' && c <= 'z' ? c - 'a' : c - 'A'; }
+inline bool letterPositive(char c) { return c >= 'a' && c <= 'z'; }
+inline char letterOf(int k, bool positive) { return static_cast<char>((positive ? 'a' : 'A') + k); }
+
+// The highest letter index of the word, -1 for the empty word.
+inline int topIndex(const std::string& w) {
+    int m = -1;
+    for (char c : w) m = std::max(m, letterIndex(c));
+    return m;
+}
+
+enum class MarkovMove { conjugation, stabilization, inversePair, farCommutation, braidRelation };
+
+inline const char* markovMoveName(MarkovMove m) {
+    switch (m) {
+        case MarkovMove::conjugation: return "conjugation";
+        case MarkovMove::stabilization: return "stabilization";
+        case MarkovMove::inversePair: return "inverse pair";
+        case MarkovMove::farCommutation: return "far commutation";
+        case MarkovMove::braidRelation: return "braid relation";
+    }
+    return "";
+}
+
+// One move at place `at` of the word (taken modulo the places the move has),
+// with `positive` the sign of a letter it adds and `index` (modulo the
+// letters in use) the letter of an inverse pair. Conjugation turns the word
+// by 1 to (length - 1) letters; stabilization puts a letter of a new top
+// strand at a place (not past 'z'); an inverse pair xX or Xx goes in at a place; far commutation swaps
+// two neighbouring letters at least two apart; the braid relation turns
+// xyx into yxy for neighbouring x and y of one sign. False, with w left
+// alone, when the move has no place in w.
+inline bool applyMarkovMove(std::string& w, MarkovMove m, unsigned at, bool positive, unsigned index) {
+    const int top = topIndex(w);
+    if (top < 0) return false;
+    const size_t n = w.size();
+    switch (m) {
+        case MarkovMove::conjugation: {
+            if (n < 2) return false;
+            size_t r = 1 + at % (n - 1);
+            w = w.substr(r) + w.substr(0, r);
+            return true;
+        }
+        case MarkovMove::stabilization:
+            if (top + 1 > 'z' - 'a') return false;
+            w.insert(w.begin() + static_cast<std::ptrdiff_t>(at % (n + 1)), letterOf(top + 1, positive));
+            return true;
+        case MarkovMove::inversePair: {
+            int k = static_cast<int>(index % static_cast<unsigned>(top + 1));
+            std::string pair{letterOf(k, positive), letterOf(k, !positive)};
+            w.insert(at % (n + 1), pair);
+            return true;
+        }
+        case MarkovMove::farCommutation:
+        case MarkovMove::braidRelation: {
+            std::vector<size_t> places;
+            for (size_t p = 0; p + 1 < n; ++p) {
+                int d = std::abs(letterIndex(w[p]) - letterIndex(w[p + 1]));
+                if (m == MarkovMove::farCommutation ? d >= 2
+                                                    : d == 1 && p + 2 < n && w[p + 2] == w[p] &&
+                                                          letterPositive(w[p]) == letterPositive(w[p + 1]))
+                    places.push_back(p);
+            }
+            if (places.empty()) return false;
+            size_t p = places[at % places.size()];
+            if (m == MarkovMove::farCommutation) {
+                std::swap(w[p], w[p + 1]);
+            } else {
+                char x = w[p], y = w[p + 1];
+                w[p] = y;
+                w[p + 1] = x;
+                w[p + 2] = y;
+            }
+            return true;
+        }
+    }
+    return false;
 }
 
 // A planar diagram code with its labels 1 .. 2n consecutive along each
@@ -928,6 +1013,7 @@ public:
         : binary_(std::move(binary)),
           knots_(knots),
           rng_(seed),
+          moveRng_(seed ^ 0x6d61726b6f76ull),
           limits_(limits),
           settings_(settings),
           report_(std::move(report)) {}
@@ -959,12 +1045,16 @@ public:
         RunOutcome r = run(d.kind, args, d.knownValid, d.crossings, v, {});
         if (v.outcome != "result" || !clean) return;
         variants(d, opts, r, v);
+        markovVariant(d, opts, r, v);
     }
 
 private:
     std::string binary_;
     const std::vector<ReferenceKnot>& knots_;
     Rng rng_;
+    // The Markov moves draw from their own sequence, so that a seed gives
+    // the same diagrams and command lines with or without them.
+    Rng moveRng_;
     RunLimits limits_;
     FuzzSettings settings_;
     std::function<void(const Failure&)> report_;
@@ -1554,6 +1644,41 @@ private:
         std::string dt;
         bool prime = false;
         if (knot && braidToDt(d.braid, dt, prime) && prime) upToMirror(d, opts, first, v.block, false);
+    }
+
+    // Another braid word of the same link, made by one to three Markov moves
+    // and braid relations, gives the same block as the braid word or its
+    // planar diagram code (a DT code fixes the knot only up to mirror
+    // image). On a link the reduced homology depends on the marked
+    // component, which the moves may change, so reduced runs are compared on
+    // knots only; there any segment that the first run accepted exists in
+    // the new word too (no move drops a letter).
+    void markovVariant(const Diagram& d, const std::vector<Option>& opts, const RunOutcome& first,
+                       const Verdict& v) {
+        if (!d.fromBraid || d.notation == "dt" || d.braid.word.empty()) return;
+        if (has(opts, "-r") && d.components != 1) return;
+        std::string w = d.braid.word;
+        std::string moves;
+        const int count = moveRng_.range(1, 3);
+        for (int i = 0; i < count; ++i) {
+            MarkovMove m = static_cast<MarkovMove>(moveRng_.below(5));
+            if (applyMarkovMove(w, m, moveRng_.below(1000), moveRng_.chance(50), moveRng_.below(8)))
+                moves += std::string(moves.empty() ? "" : ", ") + markovMoveName(m);
+        }
+        if (w == d.braid.word) return;
+        Verdict mv;
+        RunOutcome r = run("variant:markov", commandLine(opts, "braid", w), true, static_cast<int>(w.size()),
+                           mv, {first});
+        if (mv.outcome != "result") {
+            counts_["check:markov"]["no result"]++;
+            return;
+        }
+        bool same = sameBlock(v.block, mv.block);
+        counts_["check:markov"][same ? "same" : "different"]++;
+        if (!same)
+            fail(Failure{d.kind, "markov: " + moves + " turned " + d.braid.word + " into " + w +
+                                     ", and the result blocks differ",
+                         {first, r}});
     }
 
     // The braid word of a knot and the Dowker-Thistlethwaite code of its

@@ -2,9 +2,10 @@
 // of fuzz/whole_run.h, with a fixed seed): every run must end in one of the
 // outcomes its command line allows, and the runs of one accepted diagram
 // (with and without -g, over the integers and the rationals, as braid word,
-// planar diagram code and Dowker-Thistlethwaite code) must agree. Before
-// that, the braid-to-planar-diagram and braid-to-DT conversions of the test
-// code are checked against the reference tables.
+// planar diagram code and Dowker-Thistlethwaite code, and as another braid
+// word of the same link) must agree. Before that, the braid-to-planar-diagram
+// and braid-to-DT conversions and the Markov moves of the test code are
+// checked against the reference tables and against runs of the binary.
 //
 // The number of random cases is fixed (the run is deterministic): 300 in a
 // normal build, 60 in a sanitizer build; SORVEL_FUZZ_CASES=n runs n instead.
@@ -148,6 +149,66 @@ TEST(RunFuzzConverter, BraidsOfKnotsAsPdAndDt) {
             << word << " as dt " << dt << "\nbraid:\n"
             << joined(braid) << "dt:\n"
             << joined(viaDt);
+    }
+}
+
+TEST(RunFuzzConverter, MarkovMoves) {
+    using wholeRun::MarkovMove;
+    struct Case {
+        std::string word;
+        MarkovMove move;
+        unsigned at;
+        bool positive;
+        unsigned index;
+        std::string expect;  // empty: the move has no place in the word
+    } cases[] = {
+        {"aab", MarkovMove::conjugation, 0, true, 0, "aba"},
+        {"aab", MarkovMove::conjugation, 1, true, 0, "baa"},
+        {"aab", MarkovMove::conjugation, 2, true, 0, "aba"},  // turns modulo the word's length
+        {"a", MarkovMove::conjugation, 0, true, 0, ""},
+        {"aBaB", MarkovMove::stabilization, 4, true, 0, "aBaBc"},
+        {"aBaB", MarkovMove::stabilization, 5, false, 0, "CaBaB"},
+        {"c", MarkovMove::inversePair, 0, false, 1, "Bbc"},  // reaches a position no letter reached
+        {"ab", MarkovMove::inversePair, 2, true, 2, "abaA"},
+        {"ac", MarkovMove::farCommutation, 0, true, 0, "ca"},
+        {"abd", MarkovMove::farCommutation, 7, true, 0, "adb"},
+        {"ab", MarkovMove::farCommutation, 0, true, 0, ""},
+        {"aba", MarkovMove::braidRelation, 0, true, 0, "bab"},
+        {"cBCBa", MarkovMove::braidRelation, 0, true, 0, "cCBCa"},
+        {"aBa", MarkovMove::braidRelation, 0, true, 0, ""},  // of mixed signs
+        {"abA", MarkovMove::braidRelation, 0, true, 0, ""},
+        {"", MarkovMove::stabilization, 0, true, 0, ""},
+        {"z", MarkovMove::stabilization, 0, true, 0, ""},  // no letter past z
+    };
+    for (const Case& c : cases) {
+        std::string w = c.word;
+        bool applied = wholeRun::applyMarkovMove(w, c.move, c.at, c.positive, c.index);
+        EXPECT_EQ(applied, !c.expect.empty()) << c.word << ", " << wholeRun::markovMoveName(c.move);
+        EXPECT_EQ(w, applied ? c.expect : c.word) << c.word << ", " << wholeRun::markovMoveName(c.move);
+    }
+    // Every move keeps the blocks of a few knots and links (the reduced ones
+    // on knots only), free circles included.
+    const MarkovMove all[] = {MarkovMove::conjugation, MarkovMove::stabilization, MarkovMove::inversePair,
+                              MarkovMove::farCommutation, MarkovMove::braidRelation};
+    for (const char* word : {"aaa", "aBaB", "abab", "aaC", "aabAc"}) {
+        bool knot = wholeRun::componentCount(wholeRun::closeBraid(word)) == 1;
+        std::vector<std::vector<std::string>> optionSets = {{}, {"-q"}};
+        if (knot) optionSets.push_back({"-r"});
+        for (MarkovMove m : all) {
+            std::string w = word;
+            if (!wholeRun::applyMarkovMove(w, m, 1, m != MarkovMove::inversePair, 1)) continue;
+            for (std::vector<std::string> args : optionSets) {
+                std::vector<std::string> moved = args;
+                args.insert(args.end(), {"braid", word});
+                moved.insert(moved.end(), {"braid", w});
+                std::vector<std::string> a = blockOf(args), b = blockOf(moved);
+                EXPECT_TRUE(wholeRun::sameBlock(a, b)) << wholeRun::markovMoveName(m) << ": "
+                                                       << wholeRun::shellLine(args) << " against "
+                                                       << wholeRun::shellLine(moved) << "\n"
+                                                       << joined(a) << "against\n"
+                                                       << joined(b);
+            }
+        }
     }
 }
 
