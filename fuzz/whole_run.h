@@ -12,7 +12,8 @@
 // allows. Every diagram that the binary accepted is then run again with "-g"
 // toggled and with "-q" toggled, and, where the case knows the same link in
 // another form, in that form; a braid closure also as another braid word of
-// the same link (Markov moves): the result blocks must agree.
+// the same link (Markov moves): the result blocks must agree. The mirror
+// image of a braid closure must give the mirror block.
 //
 // Used by the fuzz driver fuzz/whole_run.cpp and by tests/run_fuzz.cpp.
 
@@ -292,6 +293,131 @@ inline std::vector<std::string> rationalView(const std::vector<std::string>& blo
     for (const std::string& l : ordered)
         if (l != "The homology is torsion-free.") view.push_back(l);
     return view;
+}
+
+// ---------------------------------------------------------------- mirror images
+
+typedef std::map<std::pair<int, int>, long> HomologyTerms;  // (t, q) -> count
+
+// The entries of a homology line ("Rational homology: t^-1(q^2 + 2) + (1)" or
+// "3-torsion: ..."), added to terms. False when the line does not read.
+inline bool homologyTerms(const std::string& line, HomologyTerms& terms) {
+    size_t i = line.find(": ");
+    if (i == std::string::npos) return false;
+    i += 2;
+    const size_t n = line.size();
+    // An optionally signed number at i, or false.
+    auto number = [&](long& x) {
+        size_t j = i;
+        if (j < n && line[j] == '-') ++j;
+        size_t digits = j;
+        while (j < n && line[j] >= '0' && line[j] <= '9') ++j;
+        if (j == digits || j - digits > 9) return false;
+        x = std::stol(line.substr(i, j - i));
+        i = j;
+        return true;
+    };
+    auto literal = [&](const char* text) {
+        size_t len = std::strlen(text);
+        if (line.compare(i, len, text) != 0) return false;
+        i += len;
+        return true;
+    };
+    bool firstGroup = true;
+    while (i < n) {
+        if (!firstGroup && !literal(" + ")) return false;
+        firstGroup = false;
+        long t = 0;
+        if (literal("t")) {
+            t = 1;
+            if (literal("^") && !number(t)) return false;
+        }
+        if (!literal("(")) return false;
+        bool firstTerm = true;
+        while (!literal(")")) {
+            if (!firstTerm && !literal(" + ")) return false;
+            firstTerm = false;
+            long count = 1, q = 0;
+            bool hasCount = i < n && line[i] >= '0' && line[i] <= '9';
+            if (hasCount && !number(count)) return false;
+            if (literal("q")) {
+                q = 1;
+                if (literal("^") && !number(q)) return false;
+            } else if (!hasCount) {
+                return false;
+            }
+            terms[{static_cast<int>(t), static_cast<int>(q)}] += count;
+        }
+    }
+    return true;
+}
+
+// Whether block b is that of the mirror image of the link of block a. Over
+// the rationals the entry at (t, q) moves to (-t, -q), a torsion entry to
+// (1 - t, -q); the total rank and every self-duality verdict stay, and the
+// s_3-concordance invariant of a knot changes sign (of several candidates
+// only the kind of line is compared). False with why set otherwise.
+inline bool mirrorBlocks(const std::vector<std::string>& a, const std::vector<std::string>& b,
+                         std::string& why) {
+    struct Parts {
+        std::map<std::string, HomologyTerms> groups;  // "" for the free part, else the modulus
+        std::vector<std::string> rest;               // lines that a mirror image keeps
+        bool hasS3 = false;
+        long s3 = 0;
+    };
+    auto split = [&](const std::vector<std::string>& block, bool mirrored, Parts& parts) {
+        for (const std::string& l : block) {
+            const bool rational =
+                startsWith(l, "Rational homology: ") || startsWith(l, "Rational reduced homology: ");
+            if (rational || isTorsionLine(l)) {
+                HomologyTerms terms;
+                if (!homologyTerms(l, terms)) {
+                    why = "unreadable line: " + l;
+                    return false;
+                }
+                const std::string key = rational ? l.substr(0, l.find(':')) : l.substr(0, l.find('-'));
+                HomologyTerms& g = parts.groups[key];
+                for (const auto& e : terms) {
+                    int t = e.first.first, q = e.first.second;
+                    if (mirrored) {
+                        t = rational ? -t : 1 - t;
+                        q = -q;
+                    }
+                    g[{t, q}] += e.second;
+                }
+            } else if (startsWith(l, "s_3-concordance invariant: ")) {
+                const char* text = l.c_str() + std::strlen("s_3-concordance invariant: ");
+                char* end = nullptr;
+                parts.hasS3 = true;
+                parts.s3 = std::strtol(text, &end, 10);
+                if (end == text || *end != '\0') {
+                    why = "unreadable line: " + l;
+                    return false;
+                }
+            } else if (startsWith(l, "There are several possibilites for the s_3-concordance invariant: ")) {
+                parts.rest.push_back("several s_3 candidates");
+            } else {
+                parts.rest.push_back(l);
+            }
+        }
+        std::sort(parts.rest.begin(), parts.rest.end());
+        return true;
+    };
+    Parts pa, pb;
+    if (!split(a, true, pa) || !split(b, false, pb)) return false;
+    if (pa.groups != pb.groups) {
+        why = "the homology is not the mirror image's";
+        return false;
+    }
+    if (pa.rest != pb.rest) {
+        why = "the rank or a self-duality verdict differs";
+        return false;
+    }
+    if (pa.hasS3 != pb.hasS3 || pa.s3 != -pb.s3) {
+        why = "the s_3-concordance invariant does not change sign";
+        return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- braid closures
@@ -1046,6 +1172,7 @@ public:
         if (v.outcome != "result" || !clean) return;
         variants(d, opts, r, v);
         markovVariant(d, opts, r, v);
+        mirrorVariant(d, opts, r, v);
     }
 
 private:
@@ -1679,6 +1806,26 @@ private:
             fail(Failure{d.kind, "markov: " + moves + " turned " + d.braid.word + " into " + w +
                                      ", and the result blocks differ",
                          {first, r}});
+    }
+
+    // The mirror image of a braid closure (every letter's sign changed)
+    // gives the mirror block (see mirrorBlocks). Reduced runs on knots only,
+    // as for the Markov moves.
+    void mirrorVariant(const Diagram& d, const std::vector<Option>& opts, const RunOutcome& first,
+                       const Verdict& v) {
+        if (!d.fromBraid || d.notation == "dt" || d.braid.word.empty()) return;
+        if (has(opts, "-r") && d.components != 1) return;
+        Verdict mv;
+        RunOutcome r = run("variant:mirror-image", commandLine(opts, "braid", mirrorWord(d.braid.word)), true,
+                           d.crossings, mv, {first});
+        if (mv.outcome != "result") {
+            counts_["check:mirror-image"]["no result"]++;
+            return;
+        }
+        std::string why;
+        bool mirrored = mirrorBlocks(v.block, mv.block, why);
+        counts_["check:mirror-image"][mirrored ? "mirrored" : "different"]++;
+        if (!mirrored) fail(Failure{d.kind, "mirror image: " + why, {first, r}});
     }
 
     // The braid word of a knot and the Dowker-Thistlethwaite code of its

@@ -3,9 +3,11 @@
 // outcomes its command line allows, and the runs of one accepted diagram
 // (with and without -g, over the integers and the rationals, as braid word,
 // planar diagram code and Dowker-Thistlethwaite code, and as another braid
-// word of the same link) must agree. Before that, the braid-to-planar-diagram
-// and braid-to-DT conversions and the Markov moves of the test code are
-// checked against the reference tables and against runs of the binary.
+// word of the same link) must agree, and a braid closure's mirror image must
+// give the mirror block. Before that, the braid-to-planar-diagram and
+// braid-to-DT conversions, the Markov moves and the mirror comparison of the
+// test code are checked against the reference tables and against runs of the
+// binary.
 //
 // The number of random cases is fixed (the run is deterministic): 300 in a
 // normal build, 60 in a sanitizer build; SORVEL_FUZZ_CASES=n runs n instead.
@@ -210,6 +212,61 @@ TEST(RunFuzzConverter, MarkovMoves) {
             }
         }
     }
+}
+
+TEST(RunFuzzConverter, MirrorBlocks) {
+    // Reading a homology line.
+    wholeRun::HomologyTerms terms;
+    ASSERT_TRUE(wholeRun::homologyTerms("Rational homology: t^-1(q^2 + 2) + (1) + t(2q + q^-4)", terms));
+    wholeRun::HomologyTerms expect = {{{-1, 2}, 1}, {{-1, 0}, 2}, {{0, 0}, 1}, {{1, 1}, 2}, {{1, -4}, 1}};
+    EXPECT_EQ(terms, expect);
+    terms.clear();
+    EXPECT_TRUE(wholeRun::homologyTerms("Rational homology: ", terms));
+    EXPECT_TRUE(terms.empty());
+    for (const char* bad : {"Rational homology: t^(q)", "no colon", "3-torsion: (q^)", "3-torsion: (1) +",
+                            "3-torsion: t^99999999999(1)", "3-torsion: (q + )"})
+        EXPECT_FALSE(wholeRun::homologyTerms(bad, terms)) << bad;
+
+    // Runs of braid words and of their mirror images: with torsion and the
+    // s_3 invariant, reduced, rational, and a link.
+    std::string why;
+    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+             {}, {"-r"}, {"-q"}, {"-q", "-r"}}) {
+        for (const char* word : {"CbCaaaBcBCa", "aaaBaB"}) {
+            std::vector<std::string> mirror = args;
+            args.insert(args.end(), {"braid", word});
+            mirror.insert(mirror.end(), {"braid", wholeRun::mirrorWord(word)});
+            std::vector<std::string> a = blockOf(args), b = blockOf(mirror);
+            EXPECT_TRUE(wholeRun::mirrorBlocks(a, b, why)) << wholeRun::shellLine(args) << ": " << why << "\n"
+                                                           << joined(a) << "against\n"
+                                                           << joined(b);
+            args.resize(args.size() - 2);
+        }
+    }
+    EXPECT_TRUE(wholeRun::mirrorBlocks(blockOf({"braid", "aBaBcaB"}), blockOf({"braid", "AbAbCAb"}), why))
+        << why;
+    // A chiral knot is not its own mirror image; a changed verdict or an s_3
+    // invariant that keeps its sign is found too.
+    std::vector<std::string> trefoil = blockOf({"braid", "aaa"});
+    EXPECT_FALSE(wholeRun::mirrorBlocks(trefoil, trefoil, why));
+    EXPECT_EQ(why, "the homology is not the mirror image's");
+    const std::vector<std::string> amphichiral = {"Rational homology: t^-1(q^2) + t(q^-2)", "Total rank: 2",
+                                                  "Rational homology is self-dual.",
+                                                  "s_3-concordance invariant: 2"};
+    std::vector<std::string> other = amphichiral;
+    other[3] = "s_3-concordance invariant: -2";
+    EXPECT_TRUE(wholeRun::mirrorBlocks(amphichiral, other, why)) << why;
+    EXPECT_FALSE(wholeRun::mirrorBlocks(amphichiral, amphichiral, why));
+    EXPECT_EQ(why, "the s_3-concordance invariant does not change sign");
+    other[2] = "Rational homology is not self-dual => the link is chiral.";
+    EXPECT_FALSE(wholeRun::mirrorBlocks(amphichiral, other, why));
+    EXPECT_EQ(why, "the rank or a self-duality verdict differs");
+    // A torsion entry at (t, q) moves to (1 - t, -q).
+    EXPECT_TRUE(wholeRun::mirrorBlocks({"Rational homology: ", "3-torsion: t^-2(q^4)"},
+                                       {"Rational homology: ", "3-torsion: t^3(q^-4)"}, why))
+        << why;
+    EXPECT_FALSE(wholeRun::mirrorBlocks({"Rational homology: ", "3-torsion: t^-2(q^4)"},
+                                        {"Rational homology: ", "3-torsion: t^2(q^-4)"}, why));
 }
 
 TEST(RunFuzzConverter, OutcomeRulesOfTheCommandLine) {
