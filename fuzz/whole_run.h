@@ -360,7 +360,7 @@ inline bool homologyTerms(const std::string& line, HomologyTerms& terms) {
 inline bool mirrorBlocks(const std::vector<std::string>& a, const std::vector<std::string>& b,
                          std::string& why) {
     struct Parts {
-        std::map<std::string, HomologyTerms> groups;  // "" for the free part, else the modulus
+        std::map<std::string, HomologyTerms> groups;  // by the free part's name or the torsion's modulus
         std::vector<std::string> rest;               // lines that a mirror image keeps
         bool hasS3 = false;
         long s3 = 0;
