@@ -1773,48 +1773,37 @@ private:
         if (knot && braidToDt(d.braid, dt, prime) && prime) upToMirror(d, opts, first, v.block, false);
     }
 
+    // Whether a braid closure's result can be compared with that of another
+    // braid word: the case's own run is of the braid word or its planar
+    // diagram code (a DT code fixes the knot only up to mirror image), and
+    // reduced only on a knot (on a link the other word may mark another
+    // component; on a knot any segment that the first run accepted exists in
+    // the other word too, since no move drops a letter).
+    static bool comparableAsBraid(const Diagram& d, const std::vector<Option>& opts) {
+        return d.fromBraid && d.notation != "dt" && !d.braid.word.empty() &&
+               (!has(opts, "-r") || d.components == 1);
+    }
+
     // Another braid word of the same link, made by one to three Markov moves
-    // and braid relations, gives the same block as the braid word or its
-    // planar diagram code (a DT code fixes the knot only up to mirror
-    // image). On a link the reduced homology depends on the marked
-    // component, which the moves may change, so reduced runs are compared on
-    // knots only; there any segment that the first run accepted exists in
-    // the new word too (no move drops a letter).
+    // and braid relations, gives the same block.
     void markovVariant(const Diagram& d, const std::vector<Option>& opts, const RunOutcome& first,
                        const Verdict& v) {
-        if (!d.fromBraid || d.notation == "dt" || d.braid.word.empty()) return;
-        if (has(opts, "-r") && d.components != 1) return;
+        if (!comparableAsBraid(d, opts)) return;
         std::string w = d.braid.word;
-        std::string moves;
         const int count = moveRng_.range(1, 3);
         for (int i = 0; i < count; ++i) {
             MarkovMove m = static_cast<MarkovMove>(moveRng_.below(5));
-            if (applyMarkovMove(w, m, moveRng_.below(1000), moveRng_.chance(50), moveRng_.below(8)))
-                moves += std::string(moves.empty() ? "" : ", ") + markovMoveName(m);
+            applyMarkovMove(w, m, moveRng_.below(1000), moveRng_.chance(50), moveRng_.below(8));
         }
         if (w == d.braid.word) return;
-        Verdict mv;
-        RunOutcome r = run("variant:markov", commandLine(opts, "braid", w), true, static_cast<int>(w.size()),
-                           mv, {first});
-        if (mv.outcome != "result") {
-            counts_["check:markov"]["no result"]++;
-            return;
-        }
-        bool same = sameBlock(v.block, mv.block);
-        counts_["check:markov"][same ? "same" : "different"]++;
-        if (!same)
-            fail(Failure{d.kind, "markov: " + moves + " turned " + d.braid.word + " into " + w +
-                                     ", and the result blocks differ",
-                         {first, r}});
+        expectSame("markov", d, commandLine(opts, "braid", w), first, v.block, static_cast<int>(w.size()));
     }
 
     // The mirror image of a braid closure (every letter's sign changed)
-    // gives the mirror block (see mirrorBlocks). Reduced runs on knots only,
-    // as for the Markov moves.
+    // gives the mirror block (see mirrorBlocks).
     void mirrorVariant(const Diagram& d, const std::vector<Option>& opts, const RunOutcome& first,
                        const Verdict& v) {
-        if (!d.fromBraid || d.notation == "dt" || d.braid.word.empty()) return;
-        if (has(opts, "-r") && d.components != 1) return;
+        if (!comparableAsBraid(d, opts)) return;
         Verdict mv;
         RunOutcome r = run("variant:mirror-image", commandLine(opts, "braid", mirrorWord(d.braid.word)), true,
                            d.crossings, mv, {first});

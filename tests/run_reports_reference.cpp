@@ -5,69 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "../fuzz/whole_run.h"
 #include "main.h"
 #include "run_reports_support.h"
 
 namespace {
 
 using namespace reportsTest;
-
-struct Term {
-    int t, q;
-    unsigned count;
-};
-
-// Reads a polynomial as printHomologyModN writes it, such as
-// "t^-1(2q^4) + (q^-2 + 1 + q^2)", into its terms.
-bool parsePolynomial(const std::string& s, std::vector<Term>& terms) {
-    size_t p = 0;
-    auto number = [&](int& v) {
-        size_t used = 0;
-        v = std::stoi(s.substr(p), &used);
-        p += used;
-    };
-    while (p < s.size()) {
-        if (!terms.empty() || p > 0) {
-            if (s.compare(p, 3, " + ") != 0) return false;
-            p += 3;
-        }
-        int t = 0;
-        if (s[p] == 't') {
-            ++p;
-            t = 1;
-            if (s[p] == '^') {
-                ++p;
-                number(t);
-            }
-        }
-        if (s[p++] != '(') return false;
-        for (bool first = true; s[p] != ')'; first = false) {
-            if (!first) {
-                if (s.compare(p, 3, " + ") != 0) return false;
-                p += 3;
-            }
-            int count = 1, q = 0;
-            if (isdigit(static_cast<unsigned char>(s[p]))) number(count);
-            if (s[p] == 'q') {
-                ++p;
-                q = 1;
-                if (s[p] == '^') {
-                    ++p;
-                    number(q);
-                }
-            }
-            terms.push_back(Term{t, q, static_cast<unsigned>(count)});
-        }
-        ++p;
-    }
-    return true;
-}
 
 struct Block {
     std::string name;
@@ -93,11 +42,6 @@ std::vector<Block> readBlocks() {
     return blocks;
 }
 
-std::string after(const std::string& s, const std::string& marker) {
-    size_t at = s.find(marker);
-    return at == std::string::npos ? std::string("?") : s.substr(at + marker.size());
-}
-
 TEST(RunReportsReference, BlocksAndS3OfRealKnotsAndLinks) {
     const std::vector<Block> blocks = readBlocks();
     ASSERT_FALSE(blocks.empty()) << "no reference data at " << SORVEL_TEST_DATA;
@@ -105,32 +49,34 @@ TEST(RunReportsReference, BlocksAndS3OfRealKnotsAndLinks) {
         SCOPED_TRACE(b.name);
         ASSERT_GE(b.lines.size(), 4u);
         // The free part, then each torsion section with its modulus.
-        std::vector<Term> free;
-        ASSERT_TRUE(parsePolynomial(after(b.lines[0], "homology: "), free));
-        std::vector<std::pair<uint32_t, std::vector<Term>>> sections;
+        wholeRun::HomologyTerms free;
+        ASSERT_TRUE(wholeRun::homologyTerms(b.lines[0], free));
+        std::vector<std::pair<uint32_t, wholeRun::HomologyTerms>> sections;
         for (const std::string& l : b.lines) {
             if (l.find("-torsion: ") == std::string::npos) continue;
-            sections.emplace_back(std::stoul(l), std::vector<Term>());
-            ASSERT_TRUE(parsePolynomial(after(l, "-torsion: "), sections.back().second));
+            sections.emplace_back(std::stoul(l), wholeRun::HomologyTerms());
+            ASSERT_TRUE(wholeRun::homologyTerms(l, sections.back().second));
         }
         // A table that holds every term and t-degree 0.
         int tMin = 0, tMax = 0, qMin = 0, qMax = 0;
         bool anyQ = false;
-        auto extend = [&](const std::vector<Term>& ts) {
-            for (const Term& x : ts) {
-                tMin = std::min(tMin, x.t);
-                tMax = std::max(tMax, x.t);
-                qMin = anyQ ? std::min(qMin, x.q) : x.q;
-                qMax = anyQ ? std::max(qMax, x.q) : x.q;
+        auto extend = [&](const wholeRun::HomologyTerms& ts) {
+            for (const auto& x : ts) {
+                const int t = x.first.first, q = x.first.second;
+                tMin = std::min(tMin, t);
+                tMax = std::max(tMax, t);
+                qMin = anyQ ? std::min(qMin, q) : q;
+                qMax = anyQ ? std::max(qMax, q) : q;
                 anyQ = true;
             }
         };
         extend(free);
         for (auto& s : sections) extend(s.second);
         const unsigned nSpaces = tMax - tMin + 1, QIdx = (qMax - qMin) / 2 + 1;
-        auto table = [&](const std::vector<Term>& ts) {
+        auto table = [&](const wholeRun::HomologyTerms& ts) {
             dimTable d(nSpaces, std::vector<unsigned>(QIdx, 0));
-            for (const Term& x : ts) d[x.t - tMin][(x.q - qMin) / 2] = x.count;
+            for (const auto& x : ts)
+                d[x.first.first - tMin][(x.first.second - qMin) / 2] = static_cast<unsigned>(x.second);
             return d;
         };
         dimTable homDims = table(free);
