@@ -665,6 +665,11 @@ public:
     void sort();
     bool isMultipleOf(const foam& g) const;
     bool dualEqualsInverse() const;
+    // Whether combination simplification would drop this foam as zero by its
+    // local relations (coefficient, dots, spheres, dots along seams) once
+    // added[i] dots were put on facet at[i] for i < m; a facet may stand
+    // more than once in at. Reads the foam only.
+    bool vanishesWithDots(const facet* const* at, const int* added, size_t m) const;
 };
 
 // A linear combination of foams between the same two webs; owns its foams.

@@ -216,6 +216,12 @@ const uint16_t circleDots[6][3] = {{0, 1, 2}, {2, 0, 1}, {1, 2, 0},
                                    {1, 0, 2}, {0, 2, 1}, {2, 1, 0}};
 const int circleSigns[6] = {1, 1, 1, -1, 1, 1};
 
+// Dots on the three facets along a seam that make a term zero: more than 3
+// in all, or dots on all three.
+bool seamKills(unsigned d0, unsigned d1, unsigned d2) {
+    return d0 + d1 + d2 > 3 || (d0 != 0 && d1 != 0 && d2 != 0);
+}
+
 // Steps 1 to 3 of the relations on one term: false when the term is zero.
 // A 2-dotted sphere is deleted and flips the sign.
 bool applyLocalRelations(foam* T) {
@@ -238,8 +244,7 @@ bool applyLocalRelations(foam* T) {
     }
     // 3. Dots along seams: more than 3 in all, or on all three facets.
     for (const iEdge* s : T->singulars) {
-        unsigned d0 = s->facets[0]->dots, d1 = s->facets[1]->dots, d2 = s->facets[2]->dots;
-        if (d0 + d1 + d2 > 3 || (d0 != 0 && d1 != 0 && d2 != 0)) return false;
+        if (seamKills(s->facets[0]->dots, s->facets[1]->dots, s->facets[2]->dots)) return false;
     }
     return true;
 }
@@ -317,6 +322,28 @@ bool removeSingularCircle(foam* T, nodeList<iEdge*>::iterator sIt, nodeList<foam
 }
 
 }  // namespace
+
+// Steps 1 to 3 of the relations as a test that changes nothing: a 2-dotted
+// sphere only flips the sign, so the term is zero exactly when its
+// coefficient is, some facet carries more than 2 dots, some other sphere
+// remains, or the dots along some seam kill it.
+bool foam::vanishesWithDots(const facet* const* at, const int* added, size_t m) const {
+    if (!coefficient.isNonZero()) return true;
+    auto dotsOf = [&](const facet* f) {
+        int d = f->dots;
+        for (size_t i = 0; i < m; ++i)
+            if (at[i] == f) d += added[i];
+        return static_cast<unsigned>(d);
+    };
+    for (const facet* f : facets) {
+        const unsigned d = dotsOf(f);
+        if (d > 2 || (f->isSphere() && d != 2)) return true;
+    }
+    for (const iEdge* s : singulars)
+        if (seamKills(dotsOf(s->facets[0]), dotsOf(s->facets[1]), dotsOf(s->facets[2])))
+            return true;
+    return false;
+}
 
 // Applies the relations to every term, merges equal terms and sums pure
 // numbers; true when nothing is left (the combination is zero).

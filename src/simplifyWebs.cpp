@@ -837,12 +837,17 @@ void glueProducts(lcfoams* L, foam* foam0, int d0, const derivation& plan,
 }
 
 // With new web 0 tagged with new web b: D receives the copies of the terms of
-// L that stand for its products with the foam of web b.
+// L that stand for its products with the foam of web b. A copy that the
+// relations would drop as soon as D is simplified is not made.
 void copyProducts(const lcfoams& L, const derivation& plan, unsigned b,
                   const productTrail& trail, lcfoams* D) {
     const size_t m = plan.followed.size();
     size_t t = 0;
     for (foam* a : L.foams) {
+        if (a->vanishesWithDots(trail.owners.data() + t * m, plan.dots[b].data(), m)) {
+            ++t;
+            continue;
+        }
         // Web edges of new web 0 become those of web b in the copy.
         foam* R = a->copy(false);
         followPointTags(R);

@@ -117,6 +117,61 @@ TEST(AlgebraRelations, SeamDotRules) {
     }
 }
 
+// The read-only test of the relations agrees with simplification of the foam
+// with the dots added, on every placement: dots along an open seam, a sphere
+// or none, a zero coefficient, and added dots (negative ones too) on up to
+// two facets, the same one twice included.
+TEST(AlgebraRelations, VanishesWithDotsAgreesWithSimplify) {
+    Arena a;
+    iPoint* v = a.vertex();
+    iPoint* w = a.vertex();
+    // Facets 0-2 along the seam, 3 the sphere when there is one.
+    auto build = [&](int coefficient, const int (&dots)[4], bool sphere, facet* (&at)[4]) {
+        foam* f = number(coefficient);
+        iEdge* s = addSeam(f, v, w);
+        for (int k = 0; k < 3; ++k)
+            s->facets[k] = at[k] =
+                addFacet(f, static_cast<uint16_t>(dots[k]), {{s, a.edge(v, w)}});
+        at[3] = sphere ? addFacet(f, static_cast<uint16_t>(dots[3])) : nullptr;
+        return f;
+    };
+    const std::vector<std::vector<std::pair<int, int>>> additions = {
+        {}, {{0, 1}}, {{1, 2}}, {{3, 1}}, {{2, -1}}, {{0, 1}, {0, 1}}, {{0, 2}, {1, 1}},
+        {{0, 1}, {0, -1}}, {{3, 2}, {2, 1}}};
+    int agreed = 0;
+    for (int coefficient : {0, 1})
+        for (bool sphere : {false, true})
+            for (int code = 0; code < 81; ++code)
+                for (const auto& added : additions) {
+                    int base[4] = {code % 3, code / 3 % 3, code / 9 % 3, code / 27};
+                    bool usable = true;
+                    for (const auto& x : added) usable = usable && (x.first < 3 || sphere);
+                    if (!usable || (!sphere && base[3] != 0)) continue;
+                    facet* at[4];
+                    foam* f = build(coefficient, base, sphere, at);
+                    std::vector<const facet*> where;
+                    std::vector<int> how;
+                    int total[4] = {base[0], base[1], base[2], base[3]};
+                    for (const auto& x : added) {
+                        where.push_back(at[x.first]);
+                        how.push_back(x.second);
+                        total[x.first] += x.second;
+                    }
+                    const bool predicted = f->vanishesWithDots(where.data(), how.data(), where.size());
+                    deleteFoam(f);
+                    // Dots are unsigned 16-bit, so a negative total wraps as a copy's would.
+                    lcfoams L(build(coefficient, total, sphere, at));
+                    SCOPED_TRACE(testing::Message() << "coefficient " << coefficient << ", dots "
+                                                    << base[0] << base[1] << base[2] << base[3]
+                                                    << (sphere ? " with sphere" : "") << ", "
+                                                    << added.size() << " additions");
+                    EXPECT_EQ(predicted, L.simplify());
+                    L.deleteContents();
+                    ++agreed;
+                }
+    EXPECT_GT(agreed, 500);
+}
+
 // Only the first singular circle of a term is removed at a time; the new
 // terms are walked too. Two disjoint theta foams evaluate to the product.
 TEST(AlgebraRelations, TwoThetaFoamsMultiply) {
