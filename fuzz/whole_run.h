@@ -542,10 +542,10 @@ inline const char* markovMoveName(MarkovMove m) {
 // with `positive` the sign of a letter it adds and `index` (modulo the
 // letters in use) the letter of an inverse pair. Conjugation turns the word
 // by 1 to (length - 1) letters; stabilization puts a letter of a new top
-// strand at a place (not past 'z'); an inverse pair xX or Xx goes in at a place; far commutation swaps
-// two neighbouring letters at least two apart; the braid relation turns
-// xyx into yxy for neighbouring x and y of one sign. False, with w left
-// alone, when the move has no place in w.
+// strand at a place (not past 'z'); an inverse pair xX or Xx goes in at a
+// place; far commutation swaps two neighbouring letters at least two apart;
+// the braid relation turns xyx into yxy for neighbouring x and y of one
+// sign. False, with w left alone, when the move has no place in w.
 inline bool applyMarkovMove(std::string& w, MarkovMove m, unsigned at, bool positive, unsigned index) {
     const int top = topIndex(w);
     if (top < 0) return false;

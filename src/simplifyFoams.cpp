@@ -222,6 +222,25 @@ bool seamKills(unsigned d0, unsigned d1, unsigned d2) {
     return d0 + d1 + d2 > 3 || (d0 != 0 && d1 != 0 && d2 != 0);
 }
 
+// Steps 1 to 3 as a test that changes nothing, on the given facets and seams
+// of a term with that coefficient, where dotsOf(f) is the number of dots f
+// would carry: true when they make the term zero. A 2-dotted sphere only
+// flips the sign, so any other sphere, a facet with more than 2 dots, or
+// seam dots that kill decide.
+template <class Facets, class Seams, class Dots>
+bool relationsKill(const ratio& coefficient, const Facets& facets, const Seams& seams,
+                   Dots dotsOf) {
+    if (!coefficient.isNonZero()) return true;
+    for (const facet* f : facets) {
+        const unsigned d = dotsOf(f);
+        if (d > 2 || (f->isSphere() && d != 2)) return true;
+    }
+    for (const iEdge* s : seams)
+        if (seamKills(dotsOf(s->facets[0]), dotsOf(s->facets[1]), dotsOf(s->facets[2])))
+            return true;
+    return false;
+}
+
 // Steps 1 to 3 of the relations on one term: false when the term is zero.
 // A 2-dotted sphere is deleted and flips the sign.
 bool applyLocalRelations(foam* T) {
@@ -254,7 +273,7 @@ bool applyLocalRelations(foam* T) {
 // T has just passed steps 1 to 3 and lost only the circle since, so only
 // those facets and the seams that touch them (touching) can fail: every other
 // facet and seam is as it was when it passed.
-bool circleTermSurvives(const foam* T, facet* const sides[3],
+bool circleTermSurvives(const foam* T, facet* const (&sides)[3],
                         const std::vector<const iEdge*>& touching, int k) {
     auto dotsOf = [&](const facet* f) {
         unsigned d = f->dots;
@@ -262,17 +281,7 @@ bool circleTermSurvives(const foam* T, facet* const sides[3],
             if (sides[j] == f) d += circleDots[k][j];
         return d;
     };
-    if (!T->coefficient.isNonZero()) return false;
-    for (int j = 0; j < 3; ++j) {
-        const facet* f = sides[j];
-        const unsigned d = dotsOf(f);
-        if (d > 2 || (f->isSphere() && d != 2)) return false;
-    }
-    for (const iEdge* s : touching) {
-        unsigned d0 = dotsOf(s->facets[0]), d1 = dotsOf(s->facets[1]), d2 = dotsOf(s->facets[2]);
-        if (d0 + d1 + d2 > 3 || (d0 != 0 && d1 != 0 && d2 != 0)) return false;
-    }
-    return true;
+    return !relationsKill(T->coefficient, sides, touching, dotsOf);
 }
 
 // Step 4: appends the six terms that replace the singular circle s of T.
@@ -323,26 +332,17 @@ bool removeSingularCircle(foam* T, nodeList<iEdge*>::iterator sIt, nodeList<foam
 
 }  // namespace
 
-// Steps 1 to 3 of the relations as a test that changes nothing: a 2-dotted
-// sphere only flips the sign, so the term is zero exactly when its
-// coefficient is, some facet carries more than 2 dots, some other sphere
-// remains, or the dots along some seam kill it.
+// Steps 1 to 3 of the relations on the whole foam, as a test. A negative
+// total counts as more than 2 dots, as the copy's 16-bit count would wrap;
+// the facet test sees it before any seam sum could wrap.
 bool foam::vanishesWithDots(const facet* const* at, const int* added, size_t m) const {
-    if (!coefficient.isNonZero()) return true;
     auto dotsOf = [&](const facet* f) {
         int d = f->dots;
         for (size_t i = 0; i < m; ++i)
             if (at[i] == f) d += added[i];
         return static_cast<unsigned>(d);
     };
-    for (const facet* f : facets) {
-        const unsigned d = dotsOf(f);
-        if (d > 2 || (f->isSphere() && d != 2)) return true;
-    }
-    for (const iEdge* s : singulars)
-        if (seamKills(dotsOf(s->facets[0]), dotsOf(s->facets[1]), dotsOf(s->facets[2])))
-            return true;
-    return false;
+    return relationsKill(coefficient, facets, singulars, dotsOf);
 }
 
 // Applies the relations to every term, merges equal terms and sums pure
