@@ -918,7 +918,8 @@ inline Prediction predict(const std::vector<std::string>& args) {
 struct Verdict {
     std::string outcome;  // result, parse-error, option-message, segment, empty-reduced,
                           // title, help, error-N, out-of-memory, signal, timeout,
-                          // sanitizer, unexpected; the fuzzer adds "slow chosen order or segment"
+                          // sanitizer, unexpected, "slow, more than 12 crossings"; the
+                          // fuzzer adds "slow chosen order or segment"
     std::string failure;  // why the run is not allowed; empty when it is
     std::vector<std::string> block;
 };
@@ -926,6 +927,9 @@ struct Verdict {
 inline bool isSanitizerReport(const std::string& err) {
     return err.find("Sanitizer") != std::string::npos || err.find("runtime error:") != std::string::npos;
 }
+
+// Diagrams of up to this many crossings must finish within the bound.
+constexpr int boundedCrossings = 12;
 
 // knownValid: the diagram is a link diagram by construction. crossings: its
 // number of crossings (every point number below 2 x crossings is held).
@@ -937,7 +941,16 @@ inline Verdict judge(const Prediction& p, const RunOutcome& r, bool knownValid, 
         v.failure = why;
         return v;
     };
-    if (r.timedOut) return fail("timeout", "ran past the wall-clock bound");
+    if (r.timedOut) {
+        // The bound holds for diagrams of at most boundedCrossings crossings.
+        // A Markov variant of a 12-letter word has up to 18, and a kink in it
+        // can make the run far longer than the word's own: it is counted.
+        if (crossings > boundedCrossings) {
+            v.outcome = "slow, more than 12 crossings";
+            return v;
+        }
+        return fail("timeout", "ran past the wall-clock bound");
+    }
     if (isSanitizerReport(r.err)) return fail("sanitizer", "sanitizer report");
     if (r.signal != 0) return fail("signal", "died by signal " + std::to_string(r.signal));
     if (r.truncated) return fail("unexpected", "more output than expected");

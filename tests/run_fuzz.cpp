@@ -297,6 +297,33 @@ TEST(RunFuzzConverter, OutcomeRulesOfTheCommandLine) {
     }
 }
 
+TEST(RunFuzzConverter, TimeoutsFailOnlyUpTo12Crossings) {
+    // A run killed at the bound fails on a diagram of at most 12 crossings
+    // and is only counted beyond; other failures stay failures.
+    const std::vector<std::string> args{"braid", "ccDBeCbCccADc"};
+    wholeRun::RunOutcome killed;
+    killed.args = args;
+    killed.timedOut = true;
+    wholeRun::RunOutcome signalled;
+    signalled.args = args;
+    signalled.signal = 11;
+    struct Case {
+        const wholeRun::RunOutcome& run;
+        int crossings;
+        std::string outcome;
+        bool fails;
+    } cases[] = {
+        {killed, 12, "timeout", true},
+        {killed, 13, "slow, more than 12 crossings", false},
+        {signalled, 13, "signal", true},
+    };
+    for (const Case& c : cases) {
+        wholeRun::Verdict v = wholeRun::judge(wholeRun::predict(args), c.run, true, c.crossings);
+        EXPECT_EQ(v.outcome, c.outcome) << c.crossings;
+        EXPECT_EQ(!v.failure.empty(), c.fails) << c.crossings;
+    }
+}
+
 TEST(RunFuzz, SeededCases) {
     long cases = sanitizerBuild ? 60 : 300;
     if (const char* n = std::getenv("SORVEL_FUZZ_CASES")) cases = std::atol(n);
