@@ -568,7 +568,9 @@ void tidy() {
     // room of its length: its objects are grouped by page (a cycle-leader
     // permutation over page buckets, highest page first), then each page's
     // objects are written back from a bitmap of its slots, highest first. A
-    // short stack is sorted by comparison.
+    // short stack is sorted by comparison: below a few hundred objects that
+    // takes fewer steps, and above it the comparisons of a sort, taken in
+    // no predictable direction, cost more than the bucket passes.
     const size_t pages = static_cast<size_t>(pool.nextPage - pool.base) >> kPageBits;
     static std::vector<size_t> head, tail;
     // The tables first: their requests may themselves take free objects.
@@ -584,7 +586,7 @@ void tidy() {
         void** items = st.items;
         const size_t n = st.size;
         if (n < 2) continue;
-        if (n < 4096) {
+        if (n < 256) {
             std::sort(items, items + n, [](void* a, void* b) { return a > b; });
             continue;
         }

@@ -107,7 +107,7 @@ TEST(EnginePool, TidyHandsOutFreedObjectsInRisingAddressOrder) {
     // Several size classes, each freed in a random order; tidying twice in a
     // row, and with some stacks empty, must change nothing.
     // Short and long stacks take different sorts.
-    for (size_t n : {300u, 20000u}) {
+    for (size_t n : {60u, 20000u}) {
         for (size_t size : {8u, 24u, 48u, 64u, 256u}) {
             std::vector<void*> objects(n);
             for (void*& p : objects) p = ::operator new(size);
