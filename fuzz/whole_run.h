@@ -944,8 +944,9 @@ inline Verdict judge(const Prediction& p, const RunOutcome& r, bool knownValid, 
     if (r.timedOut) {
         // The bound holds for diagrams of at most boundedCrossings crossings.
         // A Markov variant of a 12-letter word has up to 18, and a kink in it
-        // can make the run far longer than the word's own: it is counted.
-        if (crossings > boundedCrossings) {
+        // can make the run far longer than the word's own: such a run is
+        // counted, not failed, unless the sanitizers reported before the kill.
+        if (crossings > boundedCrossings && !isSanitizerReport(r.err)) {
             v.outcome = "slow, more than 12 crossings";
             return v;
         }

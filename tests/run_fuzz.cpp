@@ -299,7 +299,8 @@ TEST(RunFuzzConverter, OutcomeRulesOfTheCommandLine) {
 
 TEST(RunFuzzConverter, TimeoutsFailOnlyUpTo12Crossings) {
     // A run killed at the bound fails on a diagram of at most 12 crossings
-    // and is only counted beyond; other failures stay failures.
+    // and is only counted beyond, unless the sanitizers reported first;
+    // other failures stay failures.
     const std::vector<std::string> args{"braid", "ccDBeCbCccADc"};
     wholeRun::RunOutcome killed;
     killed.args = args;
@@ -307,6 +308,8 @@ TEST(RunFuzzConverter, TimeoutsFailOnlyUpTo12Crossings) {
     wholeRun::RunOutcome signalled;
     signalled.args = args;
     signalled.signal = 11;
+    wholeRun::RunOutcome reported = killed;
+    reported.err = "==1==ERROR: AddressSanitizer: heap-use-after-free\n";
     struct Case {
         const wholeRun::RunOutcome& run;
         int crossings;
@@ -316,6 +319,7 @@ TEST(RunFuzzConverter, TimeoutsFailOnlyUpTo12Crossings) {
         {killed, 12, "timeout", true},
         {killed, 13, "slow, more than 12 crossings", false},
         {signalled, 13, "signal", true},
+        {reported, 13, "timeout", true},
     };
     for (const Case& c : cases) {
         wholeRun::Verdict v = wholeRun::judge(wholeRun::predict(args), c.run, true, c.crossings);
