@@ -947,7 +947,7 @@ inline Verdict judge(const Prediction& p, const RunOutcome& r, bool knownValid, 
         // can make the run far longer than the word's own: such a run is
         // counted, not failed, unless the sanitizers reported before the kill.
         if (crossings > boundedCrossings && !isSanitizerReport(r.err)) {
-            v.outcome = "slow, more than 12 crossings";
+            v.outcome = "slow, more than " + std::to_string(boundedCrossings) + " crossings";
             return v;
         }
         return fail("timeout", "ran past the wall-clock bound");
