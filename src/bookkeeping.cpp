@@ -148,8 +148,7 @@ lcfoams* lcfoams::takeAndDeleteZero() {
 
 void lcfoams::deleteContents() {
     for (foam* f : foams) {
-        f->deleteContents();
-        delete f;
+        deleteFoam(f);
     }
 }
 
@@ -169,16 +168,14 @@ void lcfoams::composeLcFoams(foam* f, const web& w1, const web& w2, bool del) {
         (*it)->composeFoam(f->copy(false), w1, w2);
     }
     if (del) {
-        f->deleteContents();
-        delete f;
+        deleteFoam(f);
     }
 }
 
 void lcfoams::glueLcfoams(foam* f, bool dual, bool del) {
     for (foam* a : foams) a->glueFoam(f->copy(dual));
     if (del) {
-        f->deleteContents();
-        delete f;
+        deleteFoam(f);
     }
 }
 
@@ -186,8 +183,7 @@ void lcfoams::glueLcfoams(foam* f, bool dual, bool del) {
 
 void one::eraseWeb(unsigned i) {
     if (i >= webs.size() || webs[i] == nullptr) return;
-    webs[i]->deleteContents();
-    delete webs[i];
+    deleteWeb(webs[i]);
     webs[i] = nullptr;
 }
 
@@ -201,8 +197,7 @@ unsigned one::realSize() const {
 void one::deleteContents() {
     for (web* w : webs) {
         if (w == nullptr) continue;
-        w->deleteContents();
-        delete w;
+        deleteWeb(w);
     }
 }
 

@@ -310,14 +310,14 @@ bool dtToVUiv(char*& cursor, std::vector<std::vector<int>>* out) {
         int e1 = static_cast<int>(unsigned(label) % (2 * n));
         if (!isNegativeEntry[i]) {
             if (!isNegativeCrossing[i])
-                out->push_back({e, o1, e1, o, 1});
+                out->push_back({e, o1, e1, o, actionPositive});
             else
-                out->push_back({e, o, e1, o1, 2});
+                out->push_back({e, o, e1, o1, actionNegative});
         } else {
             if (!isNegativeCrossing[i])
-                out->push_back({o, e1, o1, e, 1});
+                out->push_back({o, e1, o1, e, actionPositive});
             else
-                out->push_back({o, e, o1, e1, 2});
+                out->push_back({o, e, o1, e1, actionNegative});
         }
     }
 

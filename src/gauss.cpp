@@ -63,15 +63,6 @@ bool lcfoams::dualEqualsInverse(web& w) const {
 
 // ---------------------------------------------------------------- elimination
 
-namespace {
-
-inline void deleteFoam(foam* f) {
-    f->deleteContents();
-    delete f;
-}
-
-}  // namespace
-
 // Cancels web c of space i against web r of space i+1 along the isomorphism
 // at (r, c) of map i: every entry (r2, c2) with an entry in column c and one
 // in row r becomes M[r2,c2] - M[r2,c] M[r,c]^-1 M[r,c2]; the two webs go with

@@ -89,9 +89,8 @@ foam* foam::copy(bool dual) {
     // 5. Every source facet must have its copy.
     for (facet* f : F->facets)
         if (f->copyTag == nullptr) {
-            G->deleteContents();
-            delete G;
-            throw 29;
+            deleteFoam(G);
+            throw errCopyFacetLost;
         }
 
     // 6. Seam facets point at the copies, slot order kept (also when dual).
@@ -101,9 +100,8 @@ foam* foam::copy(bool dual) {
     // 7. A copy has its source's degree.
     if (change != 0) {
         std::cerr << "degree error while copying foam.\n";
-        G->deleteContents();
-        delete G;
-        throw 30;
+        deleteFoam(G);
+        throw errCopyDegree;
     }
     return G;
 }
@@ -235,18 +233,16 @@ web* web::copy(foam* f) const {
     // 11. An identity foam has degree 0.
     if (f->degree() != 0) {
         std::cerr << "\ndegree error while copying web.\n";
-        W->deleteContents();
-        delete W;
-        throw 14;
+        deleteWeb(W);
+        throw errWebCopyDegree;
     }
 
     // 12. It must pass the isomorphism test against this web.
     lcfoams single(f);
     if (!single.dualEqualsInverse(const_cast<web&>(*this))) {
         std::cerr << "A foam that should be identity is not.\n";
-        W->deleteContents();
-        delete W;
-        throw 15;
+        deleteWeb(W);
+        throw errWebCopyNotIdentity;
     }
 
     // 13.
@@ -255,7 +251,7 @@ web* web::copy(foam* f) const {
 
 void web::composeWeb(web* w) {
     // 1. A web cannot be put beside itself.
-    if (w == this) throw 24;
+    if (w == this) throw errComposeWebWithItself;
 
     // 2. The shifts add up; the wiring changes.
     qShift = static_cast<int16_t>(qShift + w->qShift);
@@ -325,6 +321,13 @@ void iPoint::findGoals(iPoint** goals, std::vector<oEdge*>* paths) const {
 
 namespace {
 
+// A join of two cycles of one facet, in composition or gluing, closes a
+// handle on the facet: the relations make it two more dots, times -3.
+inline void closeHandle(facet* f, ratio& coefficient) {
+    f->dots = static_cast<uint16_t>(f->dots + 2);
+    coefficient.mulBy(-3);
+}
+
 typedef boundary::iterator nodeIt;
 typedef nodeList<boundary>::iterator cycleIt;
 typedef nodeList<facet*>::iterator facetIt;
@@ -358,7 +361,7 @@ void foam::composeFoam(foam* G, const web& w1, const web& w2) {
     //    and the marks reset in step 4 do not enter them, so the walk of
     //    step 4 takes the degree of both foams together.
     // 2. A foam cannot be composed with itself.
-    if (G == this) throw 25;
+    if (G == this) throw errComposeFoamWithItself;
     normalEpoch = 0;
     formHash = 0;
 
@@ -476,7 +479,7 @@ void foam::composeFoam(foam* G, const web& w1, const web& w2) {
                         facets.splice(facets.end(), merged);
                         w1.setEdgesToAbove();
                         w2.setEdgesToAbove();
-                        throw 26;
+                        throw errComposeCycleOrder;
                     }
                     nodeIt b = std::next(a);
                     if (k2 == ki) {
@@ -493,8 +496,7 @@ void foam::composeFoam(foam* G, const web& w1, const web& w2) {
                         h->boundaries.erase(k2);
                         if (h == f) {
                             // A handle.
-                            f->dots += 2;
-                            coefficient.mulBy(-3);
+                            closeHandle(f, coefficient);
                         } else {
                             // Another facet: merge it into f.
                             f->dots += h->dots;
@@ -531,7 +533,7 @@ void foam::composeFoam(foam* G, const web& w1, const web& w2) {
     if (d != expected) {
         std::cerr << "Degree error while composing: degree should be " << expected << ", but is "
                   << d << "\n";
-        throw 28000;
+        throw errComposeDegree;
     }
 }
 
@@ -748,8 +750,7 @@ int joinAlongWebEdges(nodeList<facet*>& facets, ratio& coefficient,
                 }
                 if (Q.owner == fit) {
                     // Handle: two cycles of one facet meet.
-                    f->dots = static_cast<uint16_t>(f->dots + 2);
-                    coefficient.mulBy(-3);
+                    closeHandle(f, coefficient);
                 } else {
                     // Merge: the other facet's cycles become f's.
                     facet* g = *Q.owner;
@@ -811,7 +812,7 @@ void glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track) {
     //    the only step that does (step 8 takes out seams, which count
     //    nothing), so the check needs no walk of its own.
     // 2. A foam cannot be glued onto itself.
-    if (G == F) throw 27;
+    if (G == F) throw errGlueFoamOntoItself;
     F->normalEpoch = 0;
     F->formHash = 0;
 
@@ -913,7 +914,7 @@ void glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track) {
     // 11. Delete the absorbed seams and the merged facets.
     for (iEdge* t : absorbed) delete t;
     for (facet* g : merged) delete g;
-    if (!degreeOk) throw 28;
+    if (!degreeOk) throw errGlueDegree;
 }
 
 }  // namespace
@@ -930,8 +931,7 @@ void glueTermByTerm(lcfoams& x, lcfoams& o, bool dual, bool takeO) {
             x.foams.push_back(p);
         }
         if (o.foams.empty()) {
-            a->deleteContents();
-            delete a;
+            deleteFoam(a);
         }
     }
     // Gluing freed every term taken.
@@ -999,8 +999,7 @@ void chainComplex::composeEverything(web* W1, web* W2, foam* S) {
     for (std::vector<foam*>& row : identities)
         for (foam* F : row) {
             if (F == nullptr) continue;
-            F->deleteContents();
-            delete F;
+            deleteFoam(F);
         }
 
     // 4. Every web takes its copy in.

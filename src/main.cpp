@@ -44,11 +44,11 @@ int largestPoint(const std::vector<int>& s) {
 // The number of point positions an action needs, 0 for an unknown action.
 size_t pointsOfAction(int action) {
     switch (action) {
-        case 1:
-        case 2:
+        case actionPositive:
+        case actionNegative:
             return 4;
-        case 3:
-        case 6:
+        case actionStrand:
+        case actionMarked:
             return 2;
         default:
             return 0;
@@ -64,16 +64,9 @@ void displayFloat(float f) {
 }
 
 bool isIncoming(unsigned idx, unsigned type) {
-    switch (type) {
-        case 1:
-            return idx == 0 || idx == 3;
-        case 2:
-            return idx == 0 || idx == 1;
-        case 3:
-            return idx == 0;
-        default:
-            throw 32;
-    }
+    const int action = static_cast<int>(type);
+    if (!isCrossingAction(action) && action != actionStrand) throw errUnknownAction;
+    return isIncomingPosition(action, idx);
 }
 
 int minimizeWidthGreedily(std::vector<std::vector<int>>& v) {
@@ -177,7 +170,7 @@ void simplifyIt(chainComplex& c, int verbosityLevel, bool markedReduced) {
     for (unsigned i = 0; i < c.spaces.size(); ++i) {
         // 2.1 A fresh queue for the space.
         candidateQueue gaussStack;
-        int dids = 0;
+        int dids = faceNone;
         // 2.2 Progress label.
         if (verbosityLevel == 2) {
             std::cout << "\x1b[1mAt t-index " << i << "\x1b[m: " << std::flush;
@@ -194,14 +187,15 @@ void simplifyIt(chainComplex& c, int verbosityLevel, bool markedReduced) {
         do {
             dids = c.spaces[i]->oneSimplify(prev(), next(), false, &gaussStack, i - 1,
                                             markedReduced);
-            if (dids != -1 && verbosityLevel == 2) std::cout << 2 * (dids - 1) << std::flush;
+            if (dids != noFaceLeft && verbosityLevel == 2)
+                std::cout << faceSides(dids) << std::flush;
             while (!gaussStack.empty()) {
                 std::vector<unsigned> para = gaussStack.back();
                 gaussStack.pop_back();
                 if (c.gauss(para[0], para[1], para[2], &gaussStack, true) && verbosityLevel == 2)
                     std::cout << "~" << std::flush;
             }
-        } while (dids != -1);
+        } while (dids != noFaceLeft);
         // 2.6 End of the space's line.
         if (verbosityLevel == 2) std::cout << "\n";
     }
@@ -214,13 +208,13 @@ void mainAlgorithm(int argc, char** argv, long startTime, unsigned long& MemoryC
     // 1. Options and diagram.
     optionArray opt;
     switch (parseCommandLine(argc, argv, opt)) {
-        case 0:
+        case parseTitle:
             printTitle();
             return;
-        case 1:
+        case parseHelp:
             printHelp();
             return;
-        case 2:
+        case parseFailed:
             return;
         default:
             break;
@@ -285,7 +279,7 @@ void mainAlgorithm(int argc, char** argv, long startTime, unsigned long& MemoryC
                 if (s[l] > c || (s[l] == c && isIncoming(static_cast<unsigned>(l), action))) ++s[l];
         }
         // 5.5 The marked strand.
-        v.push_back(std::vector<int>{c, c + 1, 6});
+        v.push_back(std::vector<int>{c, c + 1, actionMarked});
     }
 
     // 6. Start.
@@ -298,7 +292,7 @@ void mainAlgorithm(int argc, char** argv, long startTime, unsigned long& MemoryC
         const std::vector<int>& s = v[si];
         // 7.1 Point numbers are never negative.
         for (size_t l = 0; l + 1 < s.size(); ++l)
-            if (s[l] < 0) throw 31;
+            if (s[l] < 0) throw errNegativePoint;
         int max = largestPoint(s);
         // 7.2 A registered boundary point for every number up to max.
         while (max >= 0 && oPoint::oPointIdx.size() <= static_cast<size_t>(max)) new oPoint(true);
@@ -330,9 +324,9 @@ void mainAlgorithm(int argc, char** argv, long startTime, unsigned long& MemoryC
             return;
         }
         auto P = [&](int i) { return oPoint::oPointIdx[s[i]]; };
-        if (action == 1)
+        if (action == actionPositive)
             complex.tensorPosCros(P(0), P(1), P(2), P(3));
-        else if (action == 2)
+        else if (action == actionNegative)
             complex.tensorNegCros(P(0), P(1), P(2), P(3));
         else
             complex.tensorLine(P(0), P(1));

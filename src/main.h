@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "errorCodes.h"
 #include "rat.h"
 #include "sparmat.h"
 
@@ -704,6 +705,17 @@ public:
     bool dualEqualsInverse(web& w) const;
 };
 
+// Frees a foam, or a web, with everything it owns (lcfoams::kill does the
+// same for a combination).
+inline void deleteFoam(foam* f) {
+    f->deleteContents();
+    delete f;
+}
+inline void deleteWeb(web* w) {
+    w->deleteContents();
+    delete w;
+}
+
 bool compareBoundaries(const boundary& a, const boundary& b);
 bool compareFacets(const facet* f, const facet* g);
 bool areBoundariesEqual(const boundary& a, const boundary& b);
@@ -737,6 +749,16 @@ struct torstruct {
     dimTable dim;
     uint32_t mod;
 };
+
+// What web simplification found in a web (web::findNGon, one::oneSimplify).
+constexpr int noFaceLeft = -1;  // oneSimplify: no web of the space has a face left
+                                // (also the answer to a restart)
+constexpr int faceNone = 0;     // findNGon: the web has no circle, digon or square
+constexpr int faceCircle = 1;
+constexpr int faceDigon = 2;
+constexpr int faceSquare = 3;
+// The number of sides of a face found, as the progress shows it: 0, 2 or 4.
+constexpr int faceSides(int face) { return 2 * (face - 1); }
 
 // One chain space. Slot i holds web i or null once it was removed; webs are
 // only appended, so a web keeps its index (and its row/column in the maps).
@@ -788,10 +810,13 @@ public:
                          std::vector<torstruct>& torsion);
 };
 
-// Crossing data: the arc web, the vertex web and the saddle foam between them.
+// Crossing data (the caller owns the three objects). A positive crossing: the
+// arc web, the vertex web and the saddle foam from the one to the other.
 void getPosTensorStuff(web** arc, web** vertex, foam** saddle, oPoint* a, oPoint* b, oPoint* c,
                        oPoint* d);
-void getNegTensorStuff(web** arc, web** vertex, foam** saddle, oPoint* a, oPoint* b, oPoint* c,
+// A negative crossing: the vertex web at the bottom, the arc web at the top and
+// the saddle foam between them.
+void getNegTensorStuff(web** bottom, web** top, foam** saddle, oPoint* a, oPoint* b, oPoint* c,
                        oPoint* d);
 
 // Homology and reports.

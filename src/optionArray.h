@@ -2,6 +2,7 @@
 #define SORVEL_OPTIONARRAY_H
 
 #include <climits>
+#include <cstddef>
 #include <vector>
 
 // The command line and the three diagram notations.
@@ -15,6 +16,24 @@
 //   [a, b, 6]        marked strand of reduced homology (added by the driver)
 // A crossing lists its points counterclockwise, beginning with the incoming
 // end of the strand that passes under; that strand leaves at position 2.
+
+// The action codes.
+constexpr int actionPositive = 1;  // positive crossing
+constexpr int actionNegative = 2;  // negative crossing
+constexpr int actionStrand = 3;    // strand
+constexpr int actionMarked = 6;    // the marked strand of reduced homology
+
+inline bool isCrossingAction(int action) {
+    return action == actionPositive || action == actionNegative;
+}
+
+// Whether position pos of a crossing or strand with the given action is the
+// incoming end of a strand: 0 and 3 of a positive crossing, 0 and 1 of a
+// negative crossing, 0 of a strand.
+inline bool isIncomingPosition(int action, size_t pos) {
+    return pos == 0 || (action == actionPositive && pos == 3) ||
+           (action == actionNegative && pos == 1);
+}
 
 // The parsed options and the diagram.
 class optionArray {
@@ -33,9 +52,13 @@ public:
     optionArray() : v() {}
 };
 
-// Reads the command line into opt. Returns 0 with no arguments (title),
-// 1 for "-h" alone (help), 2 after an error written to standard error, and
-// 3 when opt holds the options and the diagram with its kinks split.
+// The results of parseCommandLine.
+constexpr int parseTitle = 0;   // no arguments: the title
+constexpr int parseHelp = 1;    // "-h" alone: the help
+constexpr int parseFailed = 2;  // an error, already written to standard error
+constexpr int parseRun = 3;     // opt holds the options and the diagram, kinks split
+
+// Reads the command line into opt and tells what the run is to do.
 int parseCommandLine(int argc, char** argv, optionArray& opt);
 
 // ---------------------------------------------------------------- notations

@@ -43,11 +43,11 @@ int parseCommandLine(int argc, char** argv, optionArray& opt) {
     opt.redStrand = 0;
 
     // 2. No arguments: the title.
-    if (argc <= 1 || argv == nullptr) return 0;
+    if (argc <= 1 || argv == nullptr) return parseTitle;
 
     // 3. "-h" as the only argument: the help. Any other single argument is
     //    read below with the program's name as the keyword.
-    if (argc == 2 && std::strcmp(argument(argv, 1), "-h") == 0) return 1;
+    if (argc == 2 && std::strcmp(argument(argv, 1), "-h") == 0) return parseHelp;
 
     // 4. Options: every argument before the keyword, left to right.
     for (int i = 1; i <= argc - 3; ++i) {
@@ -58,7 +58,7 @@ int parseCommandLine(int argc, char** argv, optionArray& opt) {
             opt.verbosityLevel = 2;
         } else if (std::strcmp(option, "-h") == 0) {
             std::cerr << "For help, give -h as only parameter.\n";
-            return 2;
+            return parseFailed;
         } else if (std::strcmp(option, "-t") == 0) {
             opt.displayTimeMemory = true;
         } else if (std::strcmp(option, "-q") == 0) {
@@ -73,7 +73,7 @@ int parseCommandLine(int argc, char** argv, optionArray& opt) {
             opt.optimiseGirth = false;
         } else {
             std::cerr << "Unrecognised option \"" << option << "\".\n";
-            return 2;
+            return parseFailed;
         }
     }
 
@@ -89,7 +89,7 @@ int parseCommandLine(int argc, char** argv, optionArray& opt) {
         parsed = pdToVUiv(cursor, &opt.v);
     } else {
         std::cerr << "Next to last parameter has to be \"braid\", \"dt\" or \"pd\".\n";
-        return 2;
+        return parseFailed;
     }
 
     // 6. A text that is no diagram of the notation, or whose numbering leaves
@@ -100,9 +100,9 @@ int parseCommandLine(int argc, char** argv, optionArray& opt) {
     //    no link diagram.
     if (!parsed || !removeAllKinks(opt.v) || !isPlanarDiagram(opt.v)) {
         std::cerr << "Error parsing the given diagram.\n";
-        return 2;
+        return parseFailed;
     }
-    return 3;
+    return parseRun;
 }
 
 // ---------------------------------------------------------------- bracket lists
@@ -216,9 +216,9 @@ bool pdToVUiv(char*& cursor, std::vector<std::vector<int>>* out) {
         bool bToD = d == b + 1 || (d <= b && d != b - 1);
         int action;
         if (bToD)
-            action = entersSomewhere(b) ? 1 : 2;
+            action = entersSomewhere(b) ? actionPositive : actionNegative;
         else
-            action = entersSomewhere(d) ? 2 : 1;
+            action = entersSomewhere(d) ? actionNegative : actionPositive;
         crossing.push_back(action);
     }
 
@@ -267,9 +267,9 @@ bool braidNotationToVUiv(char*& cursor, std::vector<std::vector<int>>* out) {
         strandBottom[o + 1] = out1;
         nextPoint += 2;
         if (positive)
-            out->push_back({in1, out1, out0, in0, 1});
+            out->push_back({in1, out1, out0, in0, actionPositive});
         else
-            out->push_back({in0, in1, out1, out0, 2});
+            out->push_back({in0, in1, out1, out0, actionNegative});
     }
 
     // 3. The closure, on the four points of every crossing of the word.
@@ -298,8 +298,8 @@ bool braidNotationToVUiv(char*& cursor, std::vector<std::vector<int>>* out) {
     int b = nextPoint - reached;
     for (size_t i = 0; i < strandTop.size(); ++i) {
         if (strandTop[i] != -1) continue;
-        out->push_back({b, b + 1, 3});
-        out->push_back({b + 1, b, 3});
+        out->push_back({b, b + 1, actionStrand});
+        out->push_back({b + 1, b, actionStrand});
         b += 2;
     }
 
@@ -313,7 +313,7 @@ void removeKink(std::vector<std::vector<int>>& v, int subtangleIdx, int pairStar
     static const int newPosition[4] = {0, 1, 3, 0};
     int p = v[subtangleIdx][pairStart];
     ++largest;
-    v.push_back({p, largest, 3});
+    v.push_back({p, largest, actionStrand});
     v[subtangleIdx][newPosition[pairStart]] = largest;
 }
 
@@ -323,7 +323,7 @@ bool removeAllKinks(std::vector<std::vector<int>>& v) {
     size_t crossings = 0;
     for (const std::vector<int>& s : v) {
         for (int x : s) largest = std::max(largest, x);
-        if (s.size() >= 5 && (s.back() == 1 || s.back() == 2)) ++crossings;
+        if (s.size() >= 5 && isCrossingAction(s.back())) ++crossings;
     }
     //    Each crossing can take four new points.
     if (int64_t(largest) + 4 * int64_t(crossings) > int64_t(INT_MAX) - diagramNumberingRoom)
@@ -332,7 +332,7 @@ bool removeAllKinks(std::vector<std::vector<int>>& v) {
     // 2. The crossings present now, each pair of adjacent positions in turn.
     size_t count = v.size();
     for (size_t k = 0; k < count; ++k) {
-        if (v[k].size() < 5 || (v[k].back() != 1 && v[k].back() != 2)) continue;
+        if (v[k].size() < 5 || !isCrossingAction(v[k].back())) continue;
         for (int pairStart = 0; pairStart < 4; ++pairStart) {
             if (v[k][pairStart] == v[k][(pairStart + 1) % 4])
                 removeKink(v, static_cast<int>(k), pairStart, largest);
@@ -352,19 +352,15 @@ bool isConsistentDiagram(const std::vector<std::vector<int>>& v) {
         if (s.empty()) return false;
         int action = s.back();
         size_t points = s.size() - 1;
-        if (action == 1 || action == 2) {
+        if (isCrossingAction(action)) {
             if (points != 4) return false;
-            incoming.push_back(s[0]);
-            incoming.push_back(action == 1 ? s[3] : s[1]);
-            outgoing.push_back(s[2]);
-            outgoing.push_back(action == 1 ? s[1] : s[3]);
-        } else if (action == 3) {
+        } else if (action == actionStrand) {
             if (points != 2) return false;
-            incoming.push_back(s[0]);
-            outgoing.push_back(s[1]);
         } else {
             return false;
         }
+        for (size_t pos = 0; pos < points; ++pos)
+            (isIncomingPosition(action, pos) ? incoming : outgoing).push_back(s[pos]);
     }
     std::sort(incoming.begin(), incoming.end());
     std::sort(outgoing.begin(), outgoing.end());
@@ -391,25 +387,22 @@ bool isPlanarDiagram(const std::vector<std::vector<int>>& v) {
         return static_cast<size_t>(std::lower_bound(points.begin(), points.end(), p) -
                                    points.begin());
     };
-    auto isIncomingEnd = [](const std::vector<int>& s, size_t pos) {
-        return pos == 0 || (s.back() == 1 && pos == 3) || (s.back() == 2 && pos == 1);
-    };
     std::vector<std::pair<size_t, size_t>> entersAt(points.size());
     std::vector<std::pair<size_t, size_t>> leavesAt(points.size());
     std::vector<size_t> crossingOf(v.size(), SIZE_MAX);
     size_t crossings = 0;
     for (size_t k = 0; k < v.size(); ++k) {
         const std::vector<int>& s = v[k];
-        if (s.back() == 1 || s.back() == 2) crossingOf[k] = crossings++;
+        if (isCrossingAction(s.back())) crossingOf[k] = crossings++;
         for (size_t pos = 0; pos + 1 < s.size(); ++pos)
-            (isIncomingEnd(s, pos) ? entersAt : leavesAt)[indexOf(s[pos])] = {k, pos};
+            (isIncomingPosition(s.back(), pos) ? entersAt : leavesAt)[indexOf(s[pos])] = {k, pos};
     }
 
     // The crossing end at the other end of the edge that leaves (or enters)
     // a crossing at pos, through any strands between.
     auto otherEnd = [&](size_t k, size_t pos) {
         std::pair<size_t, size_t> end{k, pos};
-        bool forward = !isIncomingEnd(v[k], pos);
+        bool forward = !isIncomingPosition(v[k].back(), pos);
         for (size_t steps = 0; steps <= v.size(); ++steps) {
             const std::vector<int>& s = v[end.first];
             int p = s[end.second];

@@ -129,6 +129,31 @@ public:
         return mpz_cmp_ui(z, 1) == 0 || mpz_cmp_si(z, -1) == 0;
     }
 
+    // Whether the value is +1 or -1; sign receives it (and is left alone
+    // otherwise).
+    bool isUnit(int& sign) const {
+        int c;
+        if (useRationals) {
+            mpq_srcptr q = static_cast<mpq_srcptr>(val);
+            if (mpq_cmp_si(q, 1, 1) == 0)
+                c = 1;
+            else if (mpq_cmp_si(q, -1, 1) == 0)
+                c = -1;
+            else
+                return false;
+        } else {
+            mpz_srcptr z = static_cast<mpz_srcptr>(val);
+            if (mpz_cmp_si(z, 1) == 0)
+                c = 1;
+            else if (mpz_cmp_si(z, -1) == 0)
+                c = -1;
+            else
+                return false;
+        }
+        sign = c;
+        return true;
+    }
+
     bool isNonZero() const {
         if (useRationals)
             return mpq_sgn(static_cast<mpq_srcptr>(val)) != 0;

@@ -28,11 +28,6 @@ inline bool isTransitEnd(const point* p) {
     return p != nullptr && p->isInner && static_cast<const iPoint*>(p)->isTransit();
 }
 
-void deleteFoam(foam* f) {
-    f->deleteContents();
-    delete f;
-}
-
 }  // namespace
 
 // Position by position: seams are all alike, a web edge comes before a seam,

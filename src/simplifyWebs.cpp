@@ -25,16 +25,6 @@
 
 namespace {
 
-void deleteFoam(foam* f) {
-    f->deleteContents();
-    delete f;
-}
-
-void deleteWeb(web* w) {
-    w->deleteContents();
-    delete w;
-}
-
 template <class T>
 bool holds(const std::vector<T*>& v, const T* x) {
     return std::find(v.begin(), v.end(), x) != v.end();
@@ -257,7 +247,7 @@ bool web::find2Gon(web** newWebs, std::vector<foam*>& toOld, std::vector<foam*>&
         d2->boundaries.front().push_back(seam);
         // 4. The seam replaces the joining edge in its identity facet.
         facet* idF = join->idFacet;
-        if (!replaceFirst(idF, join, seam)) throw 16;
+        if (!replaceFirst(idF, join, seam)) throw errDigonSeam;
         // 5. Seam facets.
         setFacets(seam, d1, d2, idF);
         // 6. Into the foam.
@@ -282,7 +272,7 @@ bool web::find2Gon(web** newWebs, std::vector<foam*>& toOld, std::vector<foam*>&
     if (fromOld[0]->degree() != -1 || fromOld[1]->degree() != 1 || toOld[0]->degree() != 1 ||
         toOld[1]->degree() != -1) {
         std::cerr << "digon degree error.\n";
-        throw 17;
+        throw errDigonDegree;
     }
     return true;
 }
@@ -323,7 +313,7 @@ bool web::find4Gon(web** newWebs, std::vector<foam*>& toOld, std::vector<foam*>&
             if (n[k] == nullptr) continue;
             int m = 2;
             while (m >= 0 && gl[k][m] != p) --m;
-            if (m < 0) throw 18;
+            if (m < 0) throw errSquareGoal;
             x[k] = m;
         }
         // 4. Slot pairs (0, 1), (1, 2), (2, 0); l is the third slot.
@@ -421,8 +411,8 @@ bool web::find4Gon(web** newWebs, std::vector<foam*>& toOld, std::vector<foam*>&
     // 16. The seams replace E1 and E2 in their identity facets.
     facet* idF1 = E1->idFacet;
     facet* idF2 = E2->idFacet;
-    if (!replaceFirst(idF1, E1, S1)) throw 19;
-    if (!replaceFirst(idF2, E2, S2)) throw 20;
+    if (!replaceFirst(idF1, E1, S1)) throw errSquareSeamE1;
+    if (!replaceFirst(idF2, E2, S2)) throw errSquareSeamE2;
     // 17. Seam facets; into the foam; E1 and E2 are done.
     setFacets(S1, idF1, X1, Y1);
     setFacets(S2, Z1, Y1, idF2);
@@ -469,8 +459,8 @@ bool web::find4Gon(web** newWebs, std::vector<foam*>& toOld, std::vector<foam*>&
     Z2->boundaries.front().push_back(S4);
     facet* idF3 = E3->idFacet;
     facet* idF4 = E4->idFacet;
-    if (!replaceFirst(idF3, E3, S3)) throw 21;
-    if (!replaceFirst(idF4, E4, S4)) throw 22;
+    if (!replaceFirst(idF3, E3, S3)) throw errSquareSeamE3;
+    if (!replaceFirst(idF4, E4, S4)) throw errSquareSeamE4;
     setFacets(S3, Y2, X2, idF3);
     setFacets(S4, idF4, Y2, Z2);
     fromOld[1]->facets.push_back(X2);
@@ -495,7 +485,7 @@ bool web::find4Gon(web** newWebs, std::vector<foam*>& toOld, std::vector<foam*>&
     if (fromOld[0]->degree() != 0 || fromOld[1]->degree() != 0 || toOld[0]->degree() != 0 ||
         toOld[1]->degree() != 0) {
         std::cerr << "square degree error.\n";
-        throw 23;
+        throw errSquareDegree;
     }
     // 24. The rests free only their list nodes.
     return true;
@@ -504,10 +494,10 @@ bool web::find4Gon(web** newWebs, std::vector<foam*>& toOld, std::vector<foam*>&
 // ---------------------------------------------------------------- dispatch
 
 int web::findNGon(web** newWebs, std::vector<foam*>& toOld, std::vector<foam*>& fromOld) const {
-    if (find0Gon(newWebs, toOld, fromOld)) return 1;
-    if (find2Gon(newWebs, toOld, fromOld)) return 2;
-    if (find4Gon(newWebs, toOld, fromOld)) return 3;
-    return 0;
+    if (find0Gon(newWebs, toOld, fromOld)) return faceCircle;
+    if (find2Gon(newWebs, toOld, fromOld)) return faceDigon;
+    if (find4Gon(newWebs, toOld, fromOld)) return faceSquare;
+    return faceNone;
 }
 
 
@@ -545,22 +535,6 @@ void followPointTags(foam* f) {
 
 namespace {
 
-// Whether r is +1 or -1; sign receives it.
-bool isUnit(const ratio& r, int& sign) {
-    if (ratio::useRationals) {
-        mpq_srcptr q = static_cast<mpq_srcptr>(r.val);
-        if (mpq_cmp_si(q, 1, 1) == 0) sign = 1;
-        else if (mpq_cmp_si(q, -1, 1) == 0) sign = -1;
-        else return false;
-        return true;
-    }
-    mpz_srcptr z = static_cast<mpz_srcptr>(r.val);
-    if (mpz_cmp_si(z, 1) == 0) sign = 1;
-    else if (mpz_cmp_si(z, -1) == 0) sign = -1;
-    else return false;
-    return true;
-}
-
 // Points the copyTag of each edge and inner point of w0 at the object in the
 // same list position of w; false (tags cleared) unless the lists have the same
 // lengths and the tags carry every end and every slot of w0 onto w's.
@@ -590,7 +564,7 @@ bool tagCorrespondence(const web& w0, const web& w) {
 // the coefficients differ.
 bool isImage(const foam& F0, const foam& F, std::vector<int>& dots, bool& negate) {
     int s0 = 0, s = 0;
-    if (!isUnit(F0.coefficient, s0) || !isUnit(F.coefficient, s)) return false;
+    if (!F0.coefficient.isUnit(s0) || !F.coefficient.isUnit(s)) return false;
     negate = s0 != s;
     if (F0.facets.size() != F.facets.size() || F0.singulars.size() != F.singulars.size())
         return false;
@@ -782,7 +756,7 @@ bool relabelTerm(foam* a, const foam& foam0, int d0, const circleRelabel& R, fac
     if (degree != before + d0) {
         std::cerr << "Degree error while gluing: degree should be " << before + d0
                   << ", but is " << degree << "\n";
-        throw 28;
+        throw errGlueDegree;
     }
     capped = holder;
     return true;
@@ -888,7 +862,7 @@ void deriveLines(const std::list<SparseEntry<lcfoams>>& entries, foam* foam0,
     }
     if (lines.empty()) return;
     for (unsigned b = 1; b < n; ++b) {
-        if (!tagCorrespondence(*newWebs[0], *newWebs[b])) throw 16;
+        if (!tagCorrespondence(*newWebs[0], *newWebs[b])) throw errDigonSeam;
         for (size_t k = 0; k < lines.size(); ++k) {
             lcfoams* D = new lcfoams();
             lines[k].second.push_back(D);
@@ -908,45 +882,41 @@ int one::oneSimplify(two* prev, two* next, bool restart, candidateQueue* queue,
     static unsigned idx = 0;
     if (restart) {
         idx = 0;
-        return -1;
+        return noFaceLeft;
     }
 
     // 1. Scan for the next web with a circle, a digon or a square.
     web* newWebs[3] = {nullptr, nullptr, nullptr};
     std::vector<foam*> toOld;
     std::vector<foam*> fromOld;
-    int code = 0;
+    int code = faceNone;
     while (idx < webs.size()) {
         web* w = webs[idx];
         if (w != nullptr) {
-            if (w->find0Gon(newWebs, toOld, fromOld))
-                code = 1;
-            else if (w->find2Gon(newWebs, toOld, fromOld))
-                code = 2;
-            else if (w->find4Gon(newWebs, toOld, fromOld))
-                code = 3;
-            if (code != 0) break;
+            code = w->findNGon(newWebs, toOld, fromOld);
+            if (code != faceNone) break;
         }
         ++idx;
     }
-    if (code == 0) return -1;
+    if (code == faceNone) return noFaceLeft;
     web* old = webs[idx];
 
     // 2. Final reduced step: a circle becomes one web with the old q-shift.
-    unsigned n = code == 1 ? 3 : 2;
+    unsigned n = code == faceCircle ? 3 : 2;
     if (reducedLast) {
         // Every web is a single loop here. A digon or a square is a broken
         // invariant, and so is a circle with a rest: the kept foams of the
         // first summand hold the first new web's edges, so they fit the
-        // middle web only when the rest is empty. Free the outputs, throw 34.
-        bool emptyRest = code == 1 && newWebs[1]->points.empty() && newWebs[1]->edges.empty();
+        // middle web only when the rest is empty. Free the outputs and throw.
+        bool emptyRest =
+            code == faceCircle && newWebs[1]->points.empty() && newWebs[1]->edges.empty();
         if (!emptyRest) {
             for (unsigned b = 0; b < n; ++b) {
                 deleteWeb(newWebs[b]);
                 deleteFoam(toOld[b]);
                 deleteFoam(fromOld[b]);
             }
-            throw 34;
+            throw errReducedLastFace;
         }
         deleteWeb(newWebs[0]);
         deleteWeb(newWebs[2]);
@@ -973,7 +943,7 @@ int one::oneSimplify(two* prev, two* next, bool restart, candidateQueue* queue,
                              derivable(newWebs, n, toOld, plan);
         if (derived) {
             circleRelabel relabel;
-            if (code == 1) planCircleRelabel(*old, *newWebs[0], *toOld[0], plan, relabel);
+            if (code == faceCircle) planCircleRelabel(*old, *newWebs[0], *toOld[0], plan, relabel);
             // The entries of the old column, in row order, with their products.
             derivedLines lines;
             deriveLines(*next->colsSM(idx), toOld[0], newWebs, n, plan, relabel, lines);
@@ -1013,7 +983,8 @@ int one::oneSimplify(two* prev, two* next, bool restart, candidateQueue* queue,
                              derivable(newWebs, n, fromOld, plan);
         if (derived) {
             circleRelabel relabel;
-            if (code == 1) planCircleRelabel(*old, *newWebs[0], *fromOld[0], plan, relabel);
+            if (code == faceCircle)
+                planCircleRelabel(*old, *newWebs[0], *fromOld[0], plan, relabel);
             derivedLines lines;
             deriveLines(*prev->rowsSM(idx), fromOld[0], newWebs, n, plan, relabel, lines);
             const uint32_t R = prev->rowsSize();

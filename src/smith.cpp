@@ -181,7 +181,7 @@ void smithNormalForm(chainComplex* cc, std::vector<torstruct>& torsion, dimTable
                 if (jc != jr) {
                     std::cerr << "Error: Non-zero map between two spaces of non-equal degree, row "
                               << r << ", col " << c << ".\n";
-                    throw 33;
+                    throw errMapDegree;
                 }
                 ratio value = it.entryIt->value->sumOfCoefficients();
                 gcoeff(blocks[jc], idx[k + 1][r] + 1, idx[k][c] + 1) =

@@ -5,6 +5,8 @@
 #include <deque>
 #include <list>
 
+#include "errorCodes.h"
+
 // Sparse matrix of value pointers. Every entry (r, c) is stored twice: as a
 // node {c, value} in the list of row r and as a node {r, value} in the list of
 // column c, both lists sorted by strictly increasing index. A deleted row or
@@ -14,10 +16,11 @@
 // by the disposer given to eraseRow/eraseCol and copied only by the transform
 // given to copyRows/copyCols. It has no constructor or destructor of its own:
 // the owner empties it (resize(0, 0) after freeing the values) first.
-// Broken invariants and bad indices are thrown as bare int codes 1 to 10.
-// Every index into rows_ and cols_ is range-tested: one past the end is the
-// code of the operation (1 for lookups, 9 for copies, 10 for iterators),
-// never a read outside the queue.
+// Broken invariants and bad indices are thrown as the sparse-matrix codes of
+// errorCodes.h. Every index into rows_ and cols_ is range-tested: one past the
+// end is the code of the operation (errDeletedLine for lookups,
+// errCopyDeletedLine for copies, errIteratorOffEntry for iterators), never a
+// read outside the queue.
 
 typedef uint32_t length_t;
 
@@ -68,8 +71,8 @@ public:
     length_t colsSize() const { return cols_.size(); }
     length_t undeletedRows() const { return undeletedEntries(rows_); }
     length_t undeletedCols() const { return undeletedEntries(cols_); }
-    SparseVector* rowsSM(uint32_t i) const { return slot(rows_, i, 1); }
-    SparseVector* colsSM(uint32_t j) const { return slot(cols_, j, 1); }
+    SparseVector* rowsSM(uint32_t i) const { return slot(rows_, i, errDeletedLine); }
+    SparseVector* colsSM(uint32_t j) const { return slot(cols_, j, errDeletedLine); }
 
     E* at(uint32_t row, uint32_t col) const {
         iter itR, itC;
@@ -78,8 +81,8 @@ public:
     }
 
     void set(uint32_t row, uint32_t col, E* value, bool append) {
-        if (row >= rowsSize() || col >= colsSize()) throw 7;
-        if (rows_[row] == nullptr || cols_[col] == nullptr) throw 8;
+        if (row >= rowsSize() || col >= colsSize()) throw errSetOutside;
+        if (rows_[row] == nullptr || cols_[col] == nullptr) throw errSetDeletedLine;
         if (append) {
             rows_[row]->push_back(SparseEntry<E>{col, value});
             cols_[col]->push_back(SparseEntry<E>{row, value});
@@ -110,9 +113,10 @@ public:
     // Removes the entry under the iterator and leaves the iterator on the
     // next entry. The iterator steps in plain mode, or in compress mode when
     // compress is true (for a walk in compress mode). The value stays the
-    // caller's. An iterator at the end stands on no entry: 10.
+    // caller's. An iterator at the end stands on no entry: errIteratorOffEntry.
     void erase(MatrixIterator<E>* it, bool compress) {
-        if (it->matrix != this || slot(rows_, it->rowIdx, 10) == nullptr) throw 10;
+        if (it->matrix != this || slot(rows_, it->rowIdx, errIteratorOffEntry) == nullptr)
+            throw errIteratorOffEntry;
         // 1. Note the current row and column.
         uint32_t row = it->rowIdx;
         uint32_t col = it->entryIt->index;
@@ -120,7 +124,7 @@ public:
         bool rowChanged = it->step(compress);
         // 3. Look the noted entry up.
         iter r, c;
-        if (!findElement(row, col, r, c)) throw 10;
+        if (!findElement(row, col, r, c)) throw errIteratorOffEntry;
         // 4. Unlink and free both nodes.
         iter nextR = rows_[row]->erase(r);
         cols_[col]->erase(c);
@@ -177,17 +181,17 @@ private:
 
     // Positions it where a node with idx belongs; true when it is there.
     static bool findElementInVector(SparseVector* list, uint32_t idx, iter& it) {
-        if (list == nullptr) throw 1;
+        if (list == nullptr) throw errDeletedLine;
         it = list->begin();
         while (it != list->end() && it->index < idx) ++it;
         return it != list->end() && it->index == idx;
     }
 
     bool findElement(uint32_t row, uint32_t col, iter& itR, iter& itC) const {
-        bool inRow = findElementInVector(slot(rows_, row, 1), col, itR);
-        bool inCol = findElementInVector(slot(cols_, col, 1), row, itC);
-        if (inRow != inCol) throw 2;
-        if (inRow && itR->value != itC->value) throw 3;
+        bool inRow = findElementInVector(slot(rows_, row, errDeletedLine), col, itR);
+        bool inCol = findElementInVector(slot(cols_, col, errDeletedLine), row, itC);
+        if (inRow != inCol) throw errEntryInOneList;
+        if (inRow && itR->value != itC->value) throw errEntryValuesDiffer;
         return inRow;
     }
 
@@ -206,7 +210,8 @@ private:
     static void copyVector(length_t from, length_t n, queue_t& own, queue_t& other,
                            transform_t transform) {
         // 1. The source must be live, also when nothing is copied.
-        if (from != minusOne && slot(own, from, 9) == nullptr) throw 9;
+        if (from != minusOne && slot(own, from, errCopyDeletedLine) == nullptr)
+            throw errCopyDeletedLine;
         // 2. Nothing to copy.
         if (n == 0) return;
         // 3. n new lists.
@@ -218,8 +223,8 @@ private:
             // Built node by node, so that the copy only ever holds transformed
             // values that are linked in both dimensions.
             for (const SparseEntry<E>& e : *own[from]) {
-                SparseVector* partner = slot(other, e.index, 9);
-                if (partner == nullptr) throw 9;
+                SparseVector* partner = slot(other, e.index, errCopyDeletedLine);
+                if (partner == nullptr) throw errCopyDeletedLine;
                 E* v = (e.value->*transform)();
                 if (v == nullptr) continue;
                 copy->push_back(SparseEntry<E>{e.index, v});
@@ -231,16 +236,16 @@ private:
     // Deletes slot idx of own; the disposer (when not null) gets each value.
     static void eraseRowOrCol(uint32_t idx, queue_t& own, queue_t& other, disposer_t disposer) {
         // 1. The index must name a line.
-        if (idx >= own.size()) throw 4;
+        if (idx >= own.size()) throw errEraseLinePastEnd;
         // 2. The line must be live.
         SparseVector* list = own[idx];
-        if (list == nullptr) throw 5;
+        if (list == nullptr) throw errEraseDeletedLine;
         // 3. Each partner node: dispose of its value, unlink it.
         for (SparseEntry<E>& e : *list) {
-            SparseVector* partner = slot(other, e.index, 1);
+            SparseVector* partner = slot(other, e.index, errDeletedLine);
             iter p;
-            if (partner == nullptr) throw 1;
-            if (!findElementInVector(partner, idx, p)) throw 6;
+            if (partner == nullptr) throw errDeletedLine;
+            if (!findElementInVector(partner, idx, p)) throw errPartnerMissing;
             if (disposer != nullptr) (p->value->*disposer)();
             partner->erase(p);
         }
@@ -291,7 +296,7 @@ template <class E>
 bool MatrixIterator<E>::step(bool compress) {
     // The iterator must stand on an entry of a live row.
     if (matrix == nullptr || rowIdx >= matrix->rowsSize() || matrix->rows_[rowIdx] == nullptr)
-        throw 10;
+        throw errIteratorOffEntry;
     // 1. Remember the column and move to the next node of the row.
     uint32_t oldCol = entryIt->index;
     ++entryIt;

@@ -25,18 +25,8 @@ oEdge* newEdge(point* from, point* to) {
     return e;
 }
 
-void freeWeb(web* w) {
-    w->deleteContents();
-    delete w;
-}
-
-void freeFoam(foam* f) {
-    f->deleteContents();
-    delete f;
-}
-
 void freeFoams(std::vector<foam*>& foams) {
-    for (foam* f : foams) freeFoam(f);
+    for (foam* f : foams) deleteFoam(f);
     foams.clear();
 }
 
@@ -173,9 +163,9 @@ void chainComplex::tensorPosCros(oPoint* a, oPoint* b, oPoint* c, oPoint* d) {
     // 2. The tensor product with arc web -> vertex web.
     tensor(arc, vertex, saddle);
     // 3. The data was only copied.
-    freeWeb(arc);
-    freeWeb(vertex);
-    freeFoam(saddle);
+    deleteWeb(arc);
+    deleteWeb(vertex);
+    deleteFoam(saddle);
 }
 
 void chainComplex::tensorNegCros(oPoint* a, oPoint* b, oPoint* c, oPoint* d) {
@@ -189,9 +179,9 @@ void chainComplex::tensorNegCros(oPoint* a, oPoint* b, oPoint* c, oPoint* d) {
     // 5. The vertex web sits in degree -1.
     tShift -= 1;
     // 6. The data was only copied.
-    freeWeb(vertex);
-    freeWeb(arc);
-    freeFoam(saddle);
+    deleteWeb(vertex);
+    deleteWeb(arc);
+    deleteFoam(saddle);
 }
 
 void chainComplex::tensorLine(oPoint* a, oPoint* b) {
@@ -201,7 +191,7 @@ void chainComplex::tensorLine(oPoint* a, oPoint* b) {
     // 2. Every web gets a copy of the strand, every entry its identity.
     composeEverything(strand, strand, nullptr);
     // 3. The strand was only copied.
-    freeWeb(strand);
+    deleteWeb(strand);
 }
 
 // ---------------------------------------------------------------- tensor product
@@ -278,7 +268,7 @@ void chainComplex::tensor(web* X0, web* X1, foam* f) {
                 const uint32_t i = it.undeletedRowIdx;
                 const uint32_t j = it.undeletedColIdx;
                 // Positions past the webs would break the map's shape.
-                if (i >= prevFoams.size() || j >= curFoams.size()) throw 7;
+                if (i >= prevFoams.size() || j >= curFoams.size()) throw errSetOutside;
                 lcfoams* L = copyToCopies(*it.entryIt->value);
                 L->changeSign();
                 next->set(R + i, C + j, L, true);

@@ -14,9 +14,9 @@ struct Crossing {
     web* vertex;
     foam* saddle;
     void release() {
-        support::deleteFoam(saddle);
-        support::deleteWeb(vertex);
-        support::deleteWeb(arc);
+        deleteFoam(saddle);
+        deleteWeb(vertex);
+        deleteWeb(arc);
     }
 };
 
@@ -94,7 +94,7 @@ TEST(GeometryComposeEverything, StrandIntoTheEmptyDiagram) {
     EXPECT_EQ(e->points[0], pts[0]);
     EXPECT_TRUE(support::scratchRulesHold(*strand));
     EXPECT_TRUE(support::scratchRulesHold(*w));
-    support::deleteWeb(strand);
+    deleteWeb(strand);
     freeComplex(cc);
 }
 
@@ -133,7 +133,7 @@ TEST(GeometryComposeEverything, CrossingIntoTheEmptyDiagramThenClosed) {
     expected->facets.splice(second, expected->facets, std::next(second));
     std::swap(expected->singulars.front()->facets[1], expected->singulars.front()->facets[2]);
     EXPECT_TRUE(support::foamsMatch(*expected, *f, &m, true));
-    support::deleteFoam(expected);
+    deleteFoam(expected);
     EXPECT_EQ(f->degree(), 1);
     EXPECT_TRUE(support::foamCoversWebs(*f, *bottom, *top));
     EXPECT_TRUE(support::scratchRulesHold(*f));
@@ -144,7 +144,7 @@ TEST(GeometryComposeEverything, CrossingIntoTheEmptyDiagramThenClosed) {
         web* strand = new web();
         support::addEdge(*strand, pts[ends.first], pts[ends.second]);
         cc->composeEverything(strand, strand, nullptr);
-        support::deleteWeb(strand);
+        deleteWeb(strand);
     }
     for (web* w : {bottom, top}) {
         EXPECT_TRUE(support::webIsConsistent(*w));
@@ -190,8 +190,8 @@ TEST(GeometryComposeEverything, SplitBetweenTheTwoWebsByCount) {
             EXPECT_EQ(w->edges.front()->points[0], expected[i][j] == 1 ? pts[0] : pts[2]);
         }
     freeComplex(cc);
-    support::deleteWeb(W1);
-    support::deleteWeb(W2);
+    deleteWeb(W1);
+    deleteWeb(W2);
 }
 
 // Entries that become zero are freed and erased under the walk, which goes
@@ -237,7 +237,7 @@ TEST(GeometryComposeEverything, VanishingEntriesAreErasedAndTheWalkGoesOn) {
     }
     marked->doGlueSS = false;
     freeComplex(cc);
-    support::deleteWeb(strand);
+    deleteWeb(strand);
 }
 
 }  // namespace

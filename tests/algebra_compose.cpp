@@ -245,7 +245,7 @@ TEST_F(ComposeFoam, WithItselfThrows25BeforeAnyChange) {
 
     EXPECT_THROW(
         try { F->composeFoam(F, *B, *B); } catch (int code) {
-            EXPECT_EQ(code, 25);
+            EXPECT_EQ(code, errComposeFoamWithItself);
             throw;
         },
         int);
@@ -275,7 +275,7 @@ TEST_F(ComposeFoam, PartnerAfterOnlySameSideThrows26) {
 
     EXPECT_THROW(
         try { F->composeFoam(G, *B1, *B2); } catch (int code) {
-            EXPECT_EQ(code, 26);
+            EXPECT_EQ(code, errComposeCycleOrder);
             throw;
         },
         int);
@@ -302,7 +302,7 @@ TEST_F(ComposeFoam, DegreeMismatchThrows28000WithMessage) {
         code = c;
     }
     std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(code, 28000);
+    EXPECT_EQ(code, errComposeDegree);
     EXPECT_EQ(err, "Degree error while composing: degree should be 131074, but is 2\n");
     EXPECT_TRUE(scratchRulesHold(*F));
 }

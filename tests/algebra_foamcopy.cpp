@@ -57,7 +57,7 @@ TEST_F(GeometryDegree, NumbersSpheresAnnuliStrips) {
         EXPECT_EQ(f.degree(), c.expected) << c.name;
         foam* g = f.copy(false);
         EXPECT_EQ(g->degree(), c.expected) << c.name << " (copy)";
-        support::deleteFoam(g);
+        deleteFoam(g);
         f.deleteContents();
     }
 }
@@ -101,9 +101,9 @@ protected:
         id->facets.front()->dots = 1;
     }
     void TearDown() override {
-        support::deleteFoam(id);
-        support::deleteWeb(top);
-        support::deleteWeb(w);
+        deleteFoam(id);
+        deleteWeb(top);
+        deleteWeb(w);
     }
 };
 
@@ -126,7 +126,7 @@ TEST_F(GeometryCopy, PlainCopyIsEqualAndTagsPointAtCopies) {
     }
     EXPECT_TRUE(support::scratchRulesHold(*c));
     EXPECT_TRUE(support::scratchRulesHold(*w));
-    support::deleteFoam(c);
+    deleteFoam(c);
 }
 
 TEST_F(GeometryCopy, CopyTrueTwiceRestoresTheFoam) {
@@ -141,8 +141,8 @@ TEST_F(GeometryCopy, CopyTrueTwiceRestoresTheFoam) {
         for (int k = 0; k < 3; ++k) EXPECT_EQ((*t)->facets[k], s->facets[k]->copyTag);
         ++t;
     }
-    support::deleteFoam(once);
-    support::deleteFoam(twice);
+    deleteFoam(once);
+    deleteFoam(twice);
 }
 
 TEST_F(GeometryCopy, DualizeDiffersFromCopyTrueInSeamSlotsZeroAndOne) {
@@ -157,8 +157,8 @@ TEST_F(GeometryCopy, DualizeDiffersFromCopyTrueInSeamSlotsZeroAndOne) {
     // Dualizing twice restores.
     dualized->dualize();
     EXPECT_TRUE(support::foamsMatch(*id, *dualized));
-    support::deleteFoam(turned);
-    support::deleteFoam(dualized);
+    deleteFoam(turned);
+    deleteFoam(dualized);
 }
 
 TEST_F(GeometryCopy, DegreeMismatchThrows30AndFreesTheCopy) {
@@ -178,7 +178,7 @@ TEST_F(GeometryCopy, DegreeMismatchThrows30AndFreesTheCopy) {
                 try {
                     id->copy(dual);
                 } catch (int code) {
-                    EXPECT_EQ(code, 30);
+                    EXPECT_EQ(code, errCopyDegree);
                     throw;
                 }
             },
@@ -192,7 +192,7 @@ TEST_F(GeometryCopy, DegreeMismatchThrows30AndFreesTheCopy) {
         const boundary& cycle = c->facets.back()->boundaries.front();
         EXPECT_EQ(dual ? cycle.front() : cycle.back(), fromBoundary);
         EXPECT_EQ(c->degree(), id->degree());
-        support::deleteFoam(c);
+        deleteFoam(c);
     }
     e->copyTag = nullptr;
     loopWeb.deleteContents();

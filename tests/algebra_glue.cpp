@@ -39,10 +39,10 @@ TEST(GeometryGlue, TwoIdentityFoamsGiveTheIdentity) {
     EXPECT_EQ(F->facets.front()->boundaries, (nodeList<boundary>{{w2->edges.front(), e}}));
     EXPECT_EQ(F->degree(), 0);
     EXPECT_TRUE(support::scratchRulesHold(*F));
-    support::deleteFoam(F);
-    support::deleteWeb(w2);
-    support::deleteWeb(w1);
-    support::deleteWeb(w);
+    deleteFoam(F);
+    deleteWeb(w2);
+    deleteWeb(w1);
+    deleteWeb(w);
 }
 
 // Glues the identity of w -> w1 under the identity of w1 -> w2 and compares
@@ -64,9 +64,9 @@ void expectGluedIdentitiesAreTheIdentity(web* w, bool anyCycleOrder) {
     support::WebObjectMap m;
     m.addWebs(*w2, *w3);
     EXPECT_TRUE(support::foamsMatch(*F, *direct, &m, anyCycleOrder));
-    for (web* x : {w3, w2, w1}) support::deleteWeb(x);
-    support::deleteFoam(direct);
-    support::deleteFoam(F);
+    for (web* x : {w3, w2, w1}) deleteWeb(x);
+    deleteFoam(direct);
+    deleteFoam(F);
 }
 
 // The vertex web of a crossing (sink from a, d and the source; source to b,
@@ -84,7 +84,7 @@ TEST(GeometryGlue, IdentityOnIdentityOfStrandsAndVertices) {
     support::addVertex(*w, false, toB.front(), toC, mid);
     support::addStrand(*w, pts[4], pts[5], 1, false);
     expectGluedIdentitiesAreTheIdentity(w, false);
-    support::deleteWeb(w);
+    deleteWeb(w);
 }
 
 TEST(GeometryGlue, IdentityOnIdentityOfLoops) {
@@ -93,7 +93,7 @@ TEST(GeometryGlue, IdentityOnIdentityOfLoops) {
         support::addLoop(*w, n);
         support::addCircle(*w);
         expectGluedIdentitiesAreTheIdentity(w, true);
-        support::deleteWeb(w);
+        deleteWeb(w);
     }
 }
 
@@ -120,8 +120,8 @@ TEST(GeometryGlue, FoamsWithoutSharedEdgesAreListedGFirst) {
     EXPECT_EQ(std::vector<iEdge*>(F->singulars.begin(), F->singulars.end()), seams);
     EXPECT_TRUE(support::ratioIs(F->coefficient, 35));
     EXPECT_EQ(F->degree(), expected);
-    support::deleteFoam(F);
-    for (web* x : {u1, v1, u, v}) support::deleteWeb(x);
+    deleteFoam(F);
+    for (web* x : {u1, v1, u, v}) deleteWeb(x);
 }
 
 // ---------------------------------------------------------------- closed pieces
@@ -150,7 +150,7 @@ TEST(GeometryGlue, CupUnderCapClosesIntoASphere) {
             EXPECT_EQ(cup->facets.front()->dots, cupDots + 1);
             EXPECT_TRUE(support::ratioIs(cup->coefficient, 6));
             EXPECT_EQ(cup->degree(), expected);
-            support::deleteFoam(cup);
+            deleteFoam(cup);
             loop.deleteContents();
         }
     }
@@ -175,7 +175,7 @@ TEST(GeometryGlue, EdgeInTwoCyclesOfOneFacetMakesAHandle) {
     EXPECT_EQ(F->facets.front()->dots, 2);
     EXPECT_TRUE(support::ratioIs(F->coefficient, -3));
     EXPECT_EQ(F->degree(), 0);
-    support::deleteFoam(F);
+    deleteFoam(F);
     circles.deleteContents();
 }
 
@@ -210,7 +210,7 @@ TEST(GeometryGlue, SeamsMeetingAtBothEndsCloseIntoASingularCircle) {
     }
     EXPECT_EQ(cup->degree(), -6);
     EXPECT_TRUE(support::scratchRulesHold(*cup));
-    support::deleteFoam(cup);
+    deleteFoam(cup);
     theta.deleteContents();
 }
 
@@ -238,8 +238,8 @@ TEST(GeometryGlue, SeamChainKeepsTheFirstSeamAndHeirsAreFollowed) {
     EXPECT_TRUE(support::foamCoversWebs(*F, *w, *w3));
     lcfoams l(F);
     EXPECT_TRUE(l.dualEqualsInverse(*w));
-    support::deleteFoam(F);
-    for (web* x : {w3, w2, w1, w}) support::deleteWeb(x);
+    deleteFoam(F);
+    for (web* x : {w3, w2, w1, w}) deleteWeb(x);
 }
 
 // ---------------------------------------------------------------- failures
@@ -251,12 +251,12 @@ TEST(GeometryGlue, OntoItselfThrows27BeforeAnyChange) {
     foam* F = new foam();
     web* w1 = w->copy(F);
     foam* before = F->copy(false);
-    EXPECT_EQ(thrownBy([&] { F->glueFoam(F); }), 27);
+    EXPECT_EQ(thrownBy([&] { F->glueFoam(F); }), errGlueFoamOntoItself);
     EXPECT_TRUE(support::foamsMatch(*before, *F));
-    support::deleteFoam(before);
-    support::deleteFoam(F);
-    support::deleteWeb(w1);
-    support::deleteWeb(w);
+    deleteFoam(before);
+    deleteFoam(F);
+    deleteWeb(w1);
+    deleteWeb(w);
 }
 
 // Foams whose cycles pass one edge from a boundary point twice in ways that
@@ -293,9 +293,9 @@ TEST(GeometryGlue, WrongDegreeThrows28WithItsMessage) {
         foam* F = build(c.F);
         foam* G = build(c.G);
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(thrownBy([&] { F->glueFoam(G); }), 28) << c.name;
+        EXPECT_EQ(thrownBy([&] { F->glueFoam(G); }), errGlueDegree) << c.name;
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.message) << c.name;
-        support::deleteFoam(F);
+        deleteFoam(F);
     }
     w.deleteContents();
 }
@@ -366,8 +366,8 @@ TEST(GeometryGlueLc, ProductGluesCopiesAlongTheSharedWeb) {
     EXPECT_TRUE(f->dualEqualsInverse(*w));
 
     for (lcfoams* l : {up, down, f}) l->kill();
-    support::deleteFoam(G);
-    for (web* y : {w2, w1, w}) support::deleteWeb(y);
+    deleteFoam(G);
+    for (web* y : {w2, w1, w}) deleteWeb(y);
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ void modelGlue(foam* F, foam* G) {
             while (s->facets[k]->heir != nullptr) s->facets[k] = s->facets[k]->heir;
     const bool ok = F->degree() == dF + dG;
     for (facet* g : merged) delete g;
-    if (!ok) throw 28;
+    if (!ok) throw errGlueDegree;
 }
 
 // ---------------------------------------------------------------- random structures
@@ -195,11 +195,6 @@ std::string describe(const foam& T, const std::vector<oEdge*>& edges,
     return o.str();
 }
 
-void freeFoam(foam* T) {
-    T->deleteContents();
-    delete T;
-}
-
 TEST(GeometryGlueSearch, CountedSearchMatchesLinearSearch) {
     const unsigned seed = 97531u;
     std::mt19937 rng(seed);
@@ -273,8 +268,8 @@ TEST(GeometryGlueSearch, CountedSearchMatchesLinearSearch) {
             << "seed " << seed << " trial " << trial;
         for (const oEdge* e : edges)
             ASSERT_EQ(e->copyTag, nullptr) << "seed " << seed << " trial " << trial;
-        freeFoam(a.F);
-        freeFoam(m.F);
+        deleteFoam(a.F);
+        deleteFoam(m.F);
         for (oEdge* e : edges) delete e;
     }
 }

@@ -232,8 +232,8 @@ void oneTrial(unsigned seed) {
     for (foam* f : {id, turned, twice, dualized, glued, direct})
         EXPECT_TRUE(support::scratchRulesHold(*f));
 
-    for (foam* f : {id, turned, twice, dualized, glued, direct}) support::deleteFoam(f);
-    for (web* x : {top3, top2, top, w}) support::deleteWeb(x);
+    for (foam* f : {id, turned, twice, dualized, glued, direct}) deleteFoam(f);
+    for (web* x : {top3, top2, top, w}) deleteWeb(x);
 }
 
 TEST(GeometryIdentityRandom, ComposedWebsHaveSoundIdentityFoams) {

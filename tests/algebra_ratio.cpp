@@ -29,6 +29,31 @@ TEST_P(RatioBothModes, MinusOneInvertibleTwoOnlyOverRationals) {
     EXPECT_FALSE(sum.isNonZero()) << "-1 inverted is still -1";
 }
 
+// Units are +1 and -1 in both modes; 1/2 and 2 are not, though 2 is
+// invertible over the rationals.
+TEST_P(RatioBothModes, UnitsAreOneAndMinusOne) {
+    struct Case {
+        int value, divisor;  // the ratio value / divisor
+        bool unit;
+        int sign;
+    };
+    const Case cases[] = {{1, 1, true, 1},   {-1, 1, true, -1}, {0, 1, false, 7},
+                          {2, 1, false, 7},  {-3, 1, false, 7}, {2, 2, true, 1},
+                          {-2, 2, true, -1}, {1, 2, false, 7}};
+    for (const Case& c : cases) {
+        if (c.divisor != 1 && !GetParam()) continue;
+        ratio r(c.value);
+        if (c.divisor != 1) {
+            ratio d(c.divisor);
+            d.inv();
+            r *= d;
+        }
+        int sign = 7;
+        EXPECT_EQ(r.isUnit(sign), c.unit) << c.value << "/" << c.divisor;
+        EXPECT_EQ(sign, c.sign) << c.value << "/" << c.divisor;
+    }
+}
+
 TEST_P(RatioBothModes, MultiplyReturnsIndependentCopy) {
     ratio* three = new ratio(3);
     ratio* copy = new ratio(*three *= ratio(-1));

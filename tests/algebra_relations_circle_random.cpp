@@ -14,7 +14,6 @@
 
 namespace {
 
-using relations_test::deleteFoam;
 using relations_test::intValue;
 
 const uint16_t kCircleDots[6][3] = {{0, 1, 2}, {2, 0, 1}, {1, 2, 0},

@@ -27,11 +27,6 @@ inline std::string text(const ratio& r) {
     return out;
 }
 
-inline void deleteFoam(foam* f) {
-    f->deleteContents();
-    delete f;
-}
-
 inline foam* number(int c) {
     foam* f = new foam();
     f->coefficient = ratio(c);

@@ -142,9 +142,9 @@ TEST(AlgebraRelationsIdentity, IdentityAndItsInverseGluedOnGiveTheFoamBack) {
         diff += got->coefficient;
         EXPECT_FALSE(diff.isNonZero()) << "coefficient changed";
         L.deleteContents();
-        support::deleteFoam(I);
-        support::deleteFoam(F);
-        for (web* x : {w2, w, u}) support::deleteWeb(x);
+        deleteFoam(I);
+        deleteFoam(F);
+        for (web* x : {w2, w, u}) deleteWeb(x);
     }
 }
 

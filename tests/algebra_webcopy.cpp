@@ -33,8 +33,8 @@ Copied copyAndCheck(web& w) {
 }
 
 void release(Copied c) {
-    support::deleteFoam(c.id);
-    support::deleteWeb(c.top);
+    deleteFoam(c.id);
+    deleteWeb(c.top);
 }
 
 const boundary& onlyCycle(const facet* f) {
@@ -242,7 +242,7 @@ TEST(GeometryComposeWeb, TwoStrandsCloseIntoALoop) {
     ASSERT_EQ(c.id->facets.size(), 1u);
     EXPECT_EQ(c.id->facets.front()->boundaries.size(), 2u);
     release(c);
-    support::deleteWeb(w);
+    deleteWeb(w);
 }
 
 TEST(GeometryComposeWeb, EmptyWebChangesOnlyTheShift) {
@@ -256,7 +256,7 @@ TEST(GeometryComposeWeb, EmptyWebChangesOnlyTheShift) {
     EXPECT_EQ(w->edges, nodeList<oEdge*>{e});
     EXPECT_TRUE(w->points.empty());
     EXPECT_EQ(e->points[0], pts[0]);
-    support::deleteWeb(w);
+    deleteWeb(w);
 }
 
 TEST(GeometryComposeWeb, ItselfThrows24) {
@@ -266,7 +266,7 @@ TEST(GeometryComposeWeb, ItselfThrows24) {
         w.composeWeb(&w);
         ADD_FAILURE() << "no throw";
     } catch (int code) {
-        EXPECT_EQ(code, 24);
+        EXPECT_EQ(code, errComposeWebWithItself);
     }
     EXPECT_EQ(w.qShift, 1);
 }
@@ -296,7 +296,7 @@ TEST(GeometryComposeWeb, JoinsOnlyOppositeEndsWithTheFirstLaterEdge) {
     EXPECT_EQ(intoQ->points[1], q);
     EXPECT_EQ(alsoIntoQ->points[1], q);
     EXPECT_TRUE(circle->isCircle());
-    support::deleteWeb(w);
+    deleteWeb(w);
 }
 
 TEST(GeometryComposeWeb, ShiftWrapsAtSixteenBits) {
@@ -306,7 +306,7 @@ TEST(GeometryComposeWeb, ShiftWrapsAtSixteenBits) {
     x->qShift = 1;
     w->composeWeb(x);
     EXPECT_EQ(w->qShift, -32768);
-    support::deleteWeb(w);
+    deleteWeb(w);
 }
 
 // ---------------------------------------------------------------- goals
@@ -396,8 +396,8 @@ TEST(GeometryWebCopy, StrandMarksUnusedAtTheEndOfTheCounter) {
         }
     EXPECT_EQ(id->degree(), 0);
     web::strandEpoch = saved;
-    support::deleteFoam(id);
-    support::deleteWeb(top);
+    deleteFoam(id);
+    deleteWeb(top);
     w.deleteContents();
 }
 

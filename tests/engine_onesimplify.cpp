@@ -37,7 +37,7 @@ struct Map {
 struct Webs {
     std::vector<web*> ws;
     ~Webs() {
-        for (web* w : ws) support::deleteWeb(w);
+        for (web* w : ws) deleteWeb(w);
     }
 };
 
@@ -70,14 +70,14 @@ TEST(OneSimplify, RestartReturnsMinusOneAndTouchesNothingElse) {
     sp.s.webs.push_back(theta());
     web* w = sp.s.webs[0];
     Wiring before(*w);
-    EXPECT_EQ(sp.s.oneSimplify(nullptr, nullptr, true, nullptr, 0, false), -1);
+    EXPECT_EQ(sp.s.oneSimplify(nullptr, nullptr, true, nullptr, 0, false), noFaceLeft);
     EXPECT_EQ(sp.s.webs.size(), 1u);
     EXPECT_EQ(sp.s.webs[0], w);
     EXPECT_TRUE(Wiring(*w) == before);
     // Whatever the other arguments are.
     Map m;
     candidateQueue q;
-    EXPECT_EQ(sp.s.oneSimplify(m.m, m.m, true, &q, 7, true), -1);
+    EXPECT_EQ(sp.s.oneSimplify(m.m, m.m, true, &q, 7, true), noFaceLeft);
     EXPECT_TRUE(q.empty());
     EXPECT_EQ(sp.s.webs.size(), 1u);
 }
@@ -89,8 +89,8 @@ TEST(OneSimplify, ScanPositionStaysAtTheEndUntilARestart) {
     support::addStrand(*sp.s.webs[0], pts[0], pts[1], 2);
     sp.s.webs.push_back(new web());
     restart(sp.s);
-    EXPECT_EQ(sp.s.oneSimplify(nullptr, nullptr, false, nullptr, 0, false), -1);
-    EXPECT_EQ(sp.s.oneSimplify(nullptr, nullptr, false, nullptr, 0, false), -1);
+    EXPECT_EQ(sp.s.oneSimplify(nullptr, nullptr, false, nullptr, 0, false), noFaceLeft);
+    EXPECT_EQ(sp.s.oneSimplify(nullptr, nullptr, false, nullptr, 0, false), noFaceLeft);
     // The position equals the number of slots: a web appended now is found,
     // one put into an earlier slot is not.
     web* c = new web();
@@ -98,16 +98,16 @@ TEST(OneSimplify, ScanPositionStaysAtTheEndUntilARestart) {
     sp.s.webs.push_back(c);
     web* early = new web();
     support::addCircle(*early);
-    support::deleteWeb(sp.s.webs[1]);
+    deleteWeb(sp.s.webs[1]);
     sp.s.webs[1] = early;
-    EXPECT_EQ(sp.s.oneSimplify(nullptr, nullptr, false, nullptr, 0, false), 1);
+    EXPECT_EQ(sp.s.oneSimplify(nullptr, nullptr, false, nullptr, 0, false), faceCircle);
     EXPECT_EQ(sp.s.webs.size(), 6u);
     EXPECT_EQ(sp.s.webs[2], nullptr);
-    EXPECT_EQ(sp.s.oneSimplify(nullptr, nullptr, false, nullptr, 0, false), -1);
+    EXPECT_EQ(sp.s.oneSimplify(nullptr, nullptr, false, nullptr, 0, false), noFaceLeft);
     EXPECT_EQ(sp.s.webs[1], early);
     // After a restart the earlier slot is reached.
     restart(sp.s);
-    EXPECT_EQ(sp.s.oneSimplify(nullptr, nullptr, false, nullptr, 0, false), 1);
+    EXPECT_EQ(sp.s.oneSimplify(nullptr, nullptr, false, nullptr, 0, false), faceCircle);
     EXPECT_EQ(sp.s.webs[1], nullptr);
     EXPECT_EQ(sp.s.webs.size(), 9u);
 }
@@ -121,8 +121,8 @@ TEST(OneSimplify, TwoCirclesWithoutMapsGiveNineWebs) {
     sp.s.webs.push_back(w);
     restart(sp.s);
     for (int call = 0; call < 4; ++call)
-        EXPECT_EQ(sp.s.oneSimplify(nullptr, nullptr, false, nullptr, 0, false), 1) << call;
-    EXPECT_EQ(sp.s.oneSimplify(nullptr, nullptr, false, nullptr, 0, false), -1);
+        EXPECT_EQ(sp.s.oneSimplify(nullptr, nullptr, false, nullptr, 0, false), faceCircle) << call;
+    EXPECT_EQ(sp.s.oneSimplify(nullptr, nullptr, false, nullptr, 0, false), noFaceLeft);
     ASSERT_EQ(sp.s.webs.size(), 13u);
     for (unsigned i = 0; i < 4; ++i) EXPECT_EQ(sp.s.webs[i], nullptr) << i;
     const int shifts[9] = {14, 12, 10, 12, 10, 8, 10, 8, 6};
@@ -158,7 +158,7 @@ struct MapsAroundACircle {
 TEST(OneSimplify, BothMapsRewrittenWithCandidatesInOrder) {
     MapsAroundACircle f;
     candidateQueue q;
-    EXPECT_EQ(f.sp.s.oneSimplify(f.prev.m, f.next.m, false, &q, 5, false), 1);
+    EXPECT_EQ(f.sp.s.oneSimplify(f.prev.m, f.next.m, false, &q, 5, false), faceCircle);
     ASSERT_EQ(f.sp.s.webs.size(), 4u);
     EXPECT_EQ(f.sp.s.webs[0], nullptr);
     // Outgoing: column 0 gone, new columns 1 to 3; only the last one is left.
@@ -190,7 +190,7 @@ TEST(OneSimplify, BothMapsRewrittenWithCandidatesInOrder) {
 
 TEST(OneSimplify, NullQueueRecordsNothing) {
     MapsAroundACircle f;
-    EXPECT_EQ(f.sp.s.oneSimplify(f.prev.m, f.next.m, false, nullptr, 5, false), 1);
+    EXPECT_EQ(f.sp.s.oneSimplify(f.prev.m, f.next.m, false, nullptr, 5, false), faceCircle);
     EXPECT_NE(f.next.m->at(0, 3), nullptr);
     EXPECT_NE(f.prev.m->at(2, 0), nullptr);
 }
@@ -198,7 +198,7 @@ TEST(OneSimplify, NullQueueRecordsNothing) {
 TEST(OneSimplify, SpaceZeroChangesOnlyTheOutgoingMap) {
     MapsAroundACircle f;
     candidateQueue q;
-    EXPECT_EQ(f.sp.s.oneSimplify(nullptr, f.next.m, false, &q, UINT_MAX, false), 1);
+    EXPECT_EQ(f.sp.s.oneSimplify(nullptr, f.next.m, false, &q, UINT_MAX, false), faceCircle);
     EXPECT_EQ(f.prev.m->rowsSize(), 1u);
     EXPECT_NE(f.prev.m->at(0, 0), nullptr);
     ASSERT_EQ(q.size(), 1u);
@@ -211,7 +211,7 @@ TEST(OneSimplify, SpaceZeroChangesOnlyTheOutgoingMap) {
 TEST(OneSimplify, LastSpaceChangesOnlyTheIncomingMap) {
     MapsAroundACircle f;
     candidateQueue q;
-    EXPECT_EQ(f.sp.s.oneSimplify(f.prev.m, nullptr, false, &q, 2, false), 1);
+    EXPECT_EQ(f.sp.s.oneSimplify(f.prev.m, nullptr, false, &q, 2, false), faceCircle);
     EXPECT_EQ(f.next.m->colsSize(), 1u);
     EXPECT_NE(f.next.m->at(0, 0), nullptr);
     ASSERT_EQ(q.size(), 1u);
@@ -237,7 +237,7 @@ TEST(OneSimplify, DottedEntryOfTheOutgoingMapVanishesWhereItMust) {
     next.m->set(0, 0, new lcfoams(id), false);
     restart(sp.s);
     candidateQueue q;
-    EXPECT_EQ(sp.s.oneSimplify(nullptr, next.m, false, &q, UINT_MAX, false), 1);
+    EXPECT_EQ(sp.s.oneSimplify(nullptr, next.m, false, &q, UINT_MAX, false), faceCircle);
     EXPECT_TRUE(next.m->colsSM(1)->empty());
     ASSERT_NE(next.m->at(0, 2), nullptr);
     ASSERT_NE(next.m->at(0, 3), nullptr);
@@ -266,7 +266,7 @@ TEST(OneSimplify, FinalReducedStepKeepsOneWebWithTheOldShift) {
     web* X = W->copy(toX);
     others.ws.push_back(X);
     foam* fromX = toX->copy(true);
-    support::deleteFoam(toX);
+    deleteFoam(toX);
     foam* toY = new foam();
     web* Y = W->copy(toY);
     others.ws.push_back(Y);
@@ -276,7 +276,7 @@ TEST(OneSimplify, FinalReducedStepKeepsOneWebWithTheOldShift) {
     next.m->set(0, 0, new lcfoams(toY), false);
     restart(sp.s);
     candidateQueue q;
-    EXPECT_EQ(sp.s.oneSimplify(prev.m, next.m, false, &q, 0, true), 1);
+    EXPECT_EQ(sp.s.oneSimplify(prev.m, next.m, false, &q, 0, true), faceCircle);
     ASSERT_EQ(sp.s.webs.size(), 2u);
     EXPECT_EQ(sp.s.webs[0], nullptr);
     ASSERT_NE(sp.s.webs[1], nullptr);
@@ -303,7 +303,7 @@ TEST(OneSimplify, FinalReducedStepKeepsOneWebWithTheOldShift) {
     EXPECT_TRUE(support::foamCoversWebs(*in->foams.front(), *X, *sp.s.webs[1]));
     EXPECT_TRUE(q.empty());
     // A further call finds nothing.
-    EXPECT_EQ(sp.s.oneSimplify(prev.m, next.m, false, &q, 0, true), -1);
+    EXPECT_EQ(sp.s.oneSimplify(prev.m, next.m, false, &q, 0, true), noFaceLeft);
 }
 
 TEST(OneSimplify, FinalReducedStepRejectsDigonsSquaresAndCirclesWithARest) {
@@ -324,7 +324,7 @@ TEST(OneSimplify, FinalReducedStepRejectsDigonsSquaresAndCirclesWithARest) {
             sp.s.oneSimplify(nullptr, nullptr, false, nullptr, 0, true);
             ADD_FAILURE() << "no throw";
         } catch (int code) {
-            EXPECT_EQ(code, 34);
+            EXPECT_EQ(code, errReducedLastFace);
         }
         EXPECT_EQ(sp.s.webs.size(), 1u);
         EXPECT_TRUE(Wiring(*w) == before);

@@ -47,7 +47,7 @@ void simplifyAll(chainComplex& cc, bool reducedLast) {
         one* s = cc.spaces[i];
         s->oneSimplify(prev, next, true, nullptr, i - 1, reducedLast);
         candidateQueue q;
-        while (s->oneSimplify(prev, next, false, &q, i - 1, reducedLast) != -1) {
+        while (s->oneSimplify(prev, next, false, &q, i - 1, reducedLast) != noFaceLeft) {
             for (const std::vector<unsigned>& cand : q) {
                 ASSERT_EQ(cand.size(), 3u);
                 ASSERT_TRUE(cand[0] == i - 1 || cand[0] == i);

@@ -110,9 +110,9 @@ TEST(SparseMatrixEdges, DeletedRowKeepsNumbers) {
     EXPECT_EQ(m.at(3, 0)->payload, 3);
     EXPECT_EQ(m.colsSM(2)->size(), 0u) << "column 2 lost its partner node";
     TV* v = new TV(9);
-    EXPECT_EQ(codeOf([&] { m.set(2, 1, v, false); }), 8);
-    EXPECT_EQ(codeOf([&] { m.at(2, 1); }), 1);
-    EXPECT_EQ(codeOf([&] { m.erase(2, 1, nullptr, nullptr); }), 1);
+    EXPECT_EQ(codeOf([&] { m.set(2, 1, v, false); }), errSetDeletedLine);
+    EXPECT_EQ(codeOf([&] { m.at(2, 1); }), errDeletedLine);
+    EXPECT_EQ(codeOf([&] { m.erase(2, 1, nullptr, nullptr); }), errDeletedLine);
     delete v;
     EXPECT_EQ(checkInvariants(m), "");
     EXPECT_EQ(TV::live, 3);
@@ -124,14 +124,14 @@ TEST(SparseMatrixEdges, EraseRowCodes) {
     SM m;
     m.resize(3, 2);
     m.set(1, 1, new TV(1), false);
-    EXPECT_EQ(codeOf([&] { m.eraseRow(3, &TV::kill); }), 4);
-    EXPECT_EQ(codeOf([&] { m.eraseRow(1000, &TV::kill); }), 4);
-    EXPECT_EQ(codeOf([&] { m.eraseCol(2, &TV::kill); }), 4);
+    EXPECT_EQ(codeOf([&] { m.eraseRow(3, &TV::kill); }), errEraseLinePastEnd);
+    EXPECT_EQ(codeOf([&] { m.eraseRow(1000, &TV::kill); }), errEraseLinePastEnd);
+    EXPECT_EQ(codeOf([&] { m.eraseCol(2, &TV::kill); }), errEraseLinePastEnd);
     m.eraseRow(1, &TV::kill);
     EXPECT_EQ(TV::live, 0) << "the disposer frees the row's value";
-    EXPECT_EQ(codeOf([&] { m.eraseRow(1, &TV::kill); }), 5);
+    EXPECT_EQ(codeOf([&] { m.eraseRow(1, &TV::kill); }), errEraseDeletedLine);
     m.eraseCol(0, nullptr);
-    EXPECT_EQ(codeOf([&] { m.eraseCol(0, nullptr); }), 5);
+    EXPECT_EQ(codeOf([&] { m.eraseCol(0, nullptr); }), errEraseDeletedLine);
     EXPECT_EQ(m.undeletedCols(), 1u);
     freeAll(m);
 }
@@ -146,10 +146,10 @@ TEST(SparseMatrixEdges, SetCodesAndReplacement) {
     EXPECT_EQ(m.at(0, 1), b);
     EXPECT_EQ(m.colsSM(1)->front().value, b);
     EXPECT_EQ(a->payload, 1) << "the former value stays the caller's";
-    EXPECT_EQ(codeOf([&] { m.set(2, 0, a, false); }), 7);
-    EXPECT_EQ(codeOf([&] { m.set(0, 2, a, true); }), 7);
+    EXPECT_EQ(codeOf([&] { m.set(2, 0, a, false); }), errSetOutside);
+    EXPECT_EQ(codeOf([&] { m.set(0, 2, a, true); }), errSetOutside);
     m.eraseCol(0, nullptr);
-    EXPECT_EQ(codeOf([&] { m.set(1, 0, a, true); }), 8);
+    EXPECT_EQ(codeOf([&] { m.set(1, 0, a, true); }), errSetDeletedLine);
     delete a;
     freeAll(m);
 }
@@ -158,13 +158,13 @@ TEST(SparseMatrixEdges, OutOfRangeIndicesAreCodes) {
     SM m;
     m.resize(2, 2);
     m.set(1, 1, new TV(1), false);
-    EXPECT_EQ(codeOf([&] { m.at(2, 0); }), 1);
-    EXPECT_EQ(codeOf([&] { m.at(0, 7); }), 1);
-    EXPECT_EQ(codeOf([&] { m.rowsSM(2); }), 1);
-    EXPECT_EQ(codeOf([&] { m.colsSM(5); }), 1);
-    EXPECT_EQ(codeOf([&] { m.erase(9, 9, nullptr, nullptr); }), 1);
-    EXPECT_EQ(codeOf([&] { m.copyRows(2, 1, &TV::copy); }), 9);
-    EXPECT_EQ(codeOf([&] { m.copyCols(SM::minusOne - 1, 0, &TV::copy); }), 9);
+    EXPECT_EQ(codeOf([&] { m.at(2, 0); }), errDeletedLine);
+    EXPECT_EQ(codeOf([&] { m.at(0, 7); }), errDeletedLine);
+    EXPECT_EQ(codeOf([&] { m.rowsSM(2); }), errDeletedLine);
+    EXPECT_EQ(codeOf([&] { m.colsSM(5); }), errDeletedLine);
+    EXPECT_EQ(codeOf([&] { m.erase(9, 9, nullptr, nullptr); }), errDeletedLine);
+    EXPECT_EQ(codeOf([&] { m.copyRows(2, 1, &TV::copy); }), errCopyDeletedLine);
+    EXPECT_EQ(codeOf([&] { m.copyCols(SM::minusOne - 1, 0, &TV::copy); }), errCopyDeletedLine);
     EXPECT_EQ(m.rowsSize(), 2u);
     EXPECT_EQ(m.colsSize(), 2u);
     freeAll(m);
@@ -185,8 +185,8 @@ TEST(SparseMatrixEdges, CopyRowsZeroTimes) {
     m.resize(2, 2);
     m.set(0, 0, new TV(1), false);
     m.eraseRow(1, &TV::kill);
-    EXPECT_EQ(codeOf([&] { m.copyRows(1, 0, &TV::copy); }), 9);
-    EXPECT_EQ(codeOf([&] { m.copyRows(1, 2, &TV::copy); }), 9);
+    EXPECT_EQ(codeOf([&] { m.copyRows(1, 0, &TV::copy); }), errCopyDeletedLine);
+    EXPECT_EQ(codeOf([&] { m.copyRows(1, 2, &TV::copy); }), errCopyDeletedLine);
     m.copyRows(0, 0, &TV::copy);
     EXPECT_EQ(m.rowsSize(), 2u);
     EXPECT_EQ(TV::live, 1);
@@ -307,8 +307,8 @@ TEST(SparseMatrixEdges, EraseThroughIteratorAtEndOfRow) {
     delete v;
     EXPECT_EQ(it.matrix, nullptr);
     // Nothing stands under an iterator at the end.
-    EXPECT_EQ(codeOf([&] { m.erase(&it, false); }), 10);
-    EXPECT_EQ(codeOf([&] { it.step(false); }), 10);
+    EXPECT_EQ(codeOf([&] { m.erase(&it, false); }), errIteratorOffEntry);
+    EXPECT_EQ(codeOf([&] { it.step(false); }), errIteratorOffEntry);
     EXPECT_EQ(checkInvariants(m), "");
     EXPECT_EQ(TV::live, 0);
     m.resize(0, 0);
@@ -429,8 +429,10 @@ void randomRun(uint32_t seed, int steps) {
             uint32_t r = pick(md.rows()), c = pick(md.cols());
             TV* v = new TV(nextPayload++ % 1000);
             int want = 0;
-            if (r >= md.rows() || c >= md.cols()) want = 7;
-            else if (!md.rowLive[r] || !md.colLive[c]) want = 8;
+            if (r >= md.rows() || c >= md.cols())
+                want = errSetOutside;
+            else if (!md.rowLive[r] || !md.colLive[c])
+                want = errSetDeletedLine;
             bool append = false;
             if (want == 0) {
                 append = true;
@@ -456,7 +458,8 @@ void randomRun(uint32_t seed, int steps) {
             what << "erase " << r << "," << c;
             bool ok = r < md.rows() && c < md.cols() && md.rowLive[r] && md.colLive[c];
             if (!ok) {
-                ASSERT_EQ(codeOf([&] { m.erase(r, c, nullptr, nullptr); }), 1) << what.str();
+                ASSERT_EQ(codeOf([&] { m.erase(r, c, nullptr, nullptr); }), errDeletedLine)
+                    << what.str();
                 break;
             }
             TV* v = m.at(r, c);
@@ -511,7 +514,7 @@ void randomRun(uint32_t seed, int steps) {
             const std::vector<bool>& live = isRow ? md.rowLive : md.colLive;
             size_t len = live.size();
             what << (isRow ? "eraseRow " : "eraseCol ") << i;
-            int want = i >= len ? 4 : !live[i] ? 5 : 0;
+            int want = i >= len ? errEraseLinePastEnd : !live[i] ? errEraseDeletedLine : 0;
             if (want) {
                 int got = codeOf([&] { isRow ? m.eraseRow(i, &TV::kill) : m.eraseCol(i, &TV::kill); });
                 ASSERT_EQ(got, want) << what.str();
@@ -545,7 +548,7 @@ void randomRun(uint32_t seed, int steps) {
             int got = codeOf([&] {
                 isRow ? m.copyRows(from, n, &TV::copy) : m.copyCols(from, n, &TV::copy);
             });
-            ASSERT_EQ(got, live ? 0 : 9) << what.str();
+            ASSERT_EQ(got, live ? 0 : errCopyDeletedLine) << what.str();
             if (!live) break;
             for (uint32_t k = 0; k < n; ++k) {
                 if (isRow) {
@@ -585,7 +588,7 @@ void randomRun(uint32_t seed, int steps) {
             bool ok = r < md.rows() && c < md.cols() && md.rowLive[r] && md.colLive[c];
             TV* v = nullptr;
             int got = codeOf([&] { v = m.at(r, c); });
-            ASSERT_EQ(got, ok ? 0 : 1) << what.str();
+            ASSERT_EQ(got, ok ? 0 : errDeletedLine) << what.str();
             if (ok) {
                 ASSERT_EQ(v ? v->payload : -1, md.cell[r][c]) << what.str();
             }

@@ -360,9 +360,9 @@ TEST_F(TensorTest, PositiveCrossingData) {
     EXPECT_TRUE(support::foamCoversWebs(*saddle, *arc, *vertex));
     EXPECT_TRUE(support::scratchRulesHold(*saddle));
 
-    support::deleteWeb(arc);
-    support::deleteWeb(vertex);
-    support::deleteFoam(saddle);
+    deleteWeb(arc);
+    deleteWeb(vertex);
+    deleteFoam(saddle);
 }
 
 // The negative crossing a, b, c, d: the positive data for b, c, d, a with the
@@ -402,9 +402,9 @@ TEST_F(TensorTest, NegativeCrossingData) {
     EXPECT_EQ(saddle->degree(), 1);
     EXPECT_TRUE(support::foamCoversWebs(*saddle, *bottom, *top));
 
-    support::deleteWeb(bottom);
-    support::deleteWeb(top);
-    support::deleteFoam(saddle);
+    deleteWeb(bottom);
+    deleteWeb(top);
+    deleteFoam(saddle);
 }
 
 // ---------------------------------------------------------------- one crossing
@@ -469,9 +469,9 @@ TEST_F(TensorTest, EmptyComplexTimesOneCrossing) {
         EXPECT_EQ(shapeOf(*entry->foams.front(), support::WebObjectMap()) == shapeOf(*f, m),
                   !positive);
 
-        support::deleteWeb(x0);
-        support::deleteWeb(x1);
-        support::deleteFoam(f);
+        deleteWeb(x0);
+        deleteWeb(x1);
+        deleteFoam(f);
         cc.deleteContents();
     }
 }

@@ -354,7 +354,7 @@ TEST(WebsSquare, GoalThatDoesNotLeadBackThrows18) {
         w->find4Gon(o.newWebs, o.toOld, o.fromOld);
         ADD_FAILURE() << "no throw";
     } catch (int code) {
-        EXPECT_EQ(code, 18);
+        EXPECT_EQ(code, errSquareGoal);
     }
 }
 
@@ -574,7 +574,7 @@ TEST(WebsFindNGon, CircleBeforeDigonBeforeSquare) {
         OwnedWeb w(theta());
         oEdge* c = support::addCircle(*w);
         Outputs o;
-        EXPECT_EQ(w->findNGon(o.newWebs, o.toOld, o.fromOld), 1);
+        EXPECT_EQ(w->findNGon(o.newWebs, o.toOld, o.fromOld), faceCircle);
         ASSERT_EQ(o.fromOld.size(), 3u);
         EXPECT_EQ(cycleOf(o.fromOld[0]->facets.back()), std::vector<edge*>{c});
     }
@@ -585,19 +585,19 @@ TEST(WebsFindNGon, CircleBeforeDigonBeforeSquare) {
         w->edges.splice(w->edges.end(), t->edges);
         delete t;
         Outputs o;
-        EXPECT_EQ(w->findNGon(o.newWebs, o.toOld, o.fromOld), 2);
+        EXPECT_EQ(w->findNGon(o.newWebs, o.toOld, o.fromOld), faceDigon);
         EXPECT_EQ(o.newWebs[2], nullptr);
     }
     {
         OwnedWeb w(handSquare(pts));
         Outputs o;
-        EXPECT_EQ(w->findNGon(o.newWebs, o.toOld, o.fromOld), 3);
+        EXPECT_EQ(w->findNGon(o.newWebs, o.toOld, o.fromOld), faceSquare);
     }
     {
         OwnedWeb w;
         support::addStrand(*w, pts[0], pts[1], 1);
         Outputs o;
-        EXPECT_EQ(w->findNGon(o.newWebs, o.toOld, o.fromOld), 0);
+        EXPECT_EQ(w->findNGon(o.newWebs, o.toOld, o.fromOld), faceNone);
         EXPECT_TRUE(o.untouched());
     }
 }

@@ -47,7 +47,7 @@ struct OwnedWeb {
     OwnedWeb() : w(new web()) {}
     explicit OwnedWeb(web* x) : w(x) {}
     ~OwnedWeb() {
-        if (w != nullptr) support::deleteWeb(w);
+        if (w != nullptr) deleteWeb(w);
     }
     OwnedWeb(const OwnedWeb&) = delete;
     OwnedWeb& operator=(const OwnedWeb&) = delete;
@@ -71,11 +71,11 @@ struct Outputs {
     }
     ~Outputs() {
         for (web* w : newWebs)
-            if (w != nullptr && w != marker()) support::deleteWeb(w);
+            if (w != nullptr && w != marker()) deleteWeb(w);
         for (foam* f : toOld)
-            if (f != nullptr) support::deleteFoam(f);
+            if (f != nullptr) deleteFoam(f);
         for (foam* f : fromOld)
-            if (f != nullptr) support::deleteFoam(f);
+            if (f != nullptr) deleteFoam(f);
     }
 };
 
@@ -184,8 +184,8 @@ inline web* crossingVertexWeb(oPoint* a, oPoint* b, oPoint* c, oPoint* d) {
     web* vertex = nullptr;
     foam* saddle = nullptr;
     getPosTensorStuff(&arc, &vertex, &saddle, a, b, c, d);
-    support::deleteWeb(arc);
-    support::deleteFoam(saddle);
+    deleteWeb(arc);
+    deleteFoam(saddle);
     return vertex;
 }
 

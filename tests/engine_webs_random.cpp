@@ -102,12 +102,12 @@ void expand(const web& w, unsigned long& leaves, unsigned inverseDepth) {
     Wiring before(w);
     Outputs o;
     int code = w.findNGon(o.newWebs, o.toOld, o.fromOld);
-    if (code == 0) {
+    if (code == faceNone) {
         EXPECT_TRUE(w.points.empty() && w.edges.empty()) << "a closed web without a face";
         ++leaves;
         return;
     }
-    unsigned n = code == 1 ? 3 : 2;
+    unsigned n = code == faceCircle ? 3 : 2;
     checkContract(w, before, o, n);
     if (::testing::Test::HasFailure()) return;
     for (unsigned k = 0; k < n; ++k)
@@ -118,9 +118,9 @@ void expand(const web& w, unsigned long& leaves, unsigned inverseDepth) {
 void checkInverse(const web& w) {
     Outputs lower, upper;
     int code = w.findNGon(lower.newWebs, lower.toOld, lower.fromOld);
-    if (code == 0) return;
+    if (code == faceNone) return;
     ASSERT_EQ(w.findNGon(upper.newWebs, upper.toOld, upper.fromOld), code);
-    unsigned n = code == 1 ? 3 : 2;
+    unsigned n = code == faceCircle ? 3 : 2;
     for (unsigned k = 0; k < n; ++k) {
         for (unsigned j = 0; j < n; ++j) {
             foam* F = lower.toOld[k]->copy(false);
@@ -160,7 +160,7 @@ TEST(WebsRandomClosed, RemovalEndsInOneEmptyWebPerColouring) {
         w.w = nullptr;
         space.oneSimplify(nullptr, nullptr, true, nullptr, 0, false);
         unsigned calls = 0;
-        while (space.oneSimplify(nullptr, nullptr, false, nullptr, 0, false) != -1 &&
+        while (space.oneSimplify(nullptr, nullptr, false, nullptr, 0, false) != noFaceLeft &&
                ++calls < 100000) {
         }
         unsigned long empty = 0;

@@ -33,48 +33,50 @@ struct commandCase {
 };
 
 const commandCase commandCases[] = {
-    {{}, 0, "", defaults, 0},
-    {{"-h"}, 1, "", defaults, 0},
-    {{"-h", "braid", "a"}, 2, helpMessage, defaults, -1},
-    {{"aaa"}, 2, keywordMessage, defaults, 0},
-    {{"-h", "x"}, 2, keywordMessage, defaults, 0},
-    {{"braid", "aBaB"}, 3, "", defaults, 4},
-    {{"-r", "3", "braid", "aBaB"}, 3, "", {0, false, true, false, true, 3}, 4},
-    {{"-r", "braid", "aBaB"}, 3, "", {0, false, true, false, true, 0}, 4},
-    {{"-r", "0", "braid", "a"}, 2, "Unrecognised option \"0\".\n", {0, false, true, false, true, 0},
-     -1},
-    {{"-r", "-2", "braid", "a"}, 3, "", {0, false, true, false, true, 4294967294u}, 3},
-    {{"-r", "-q", "braid", "a"}, 3, "", {0, false, true, true, true, 0}, 3},
-    {{"-r", "3x", "braid", "a"}, 3, "", {0, false, true, false, true, 3}, 3},
-    {{"-r", " 7", "braid", "a"}, 3, "", {0, false, true, false, true, 7}, 3},
-    // Beyond the range of int the number is read modulo 2^32, as atoi does here.
-    {{"-r", "4294967299", "braid", "a"}, 3, "", {0, false, true, false, true, 3}, 3},
-    {{"-r", "4294967296", "braid", "a"}, 2, "Unrecognised option \"4294967296\".\n",
+    {{}, parseTitle, "", defaults, 0},
+    {{"-h"}, parseHelp, "", defaults, 0},
+    {{"-h", "braid", "a"}, parseFailed, helpMessage, defaults, -1},
+    {{"aaa"}, parseFailed, keywordMessage, defaults, 0},
+    {{"-h", "x"}, parseFailed, keywordMessage, defaults, 0},
+    {{"braid", "aBaB"}, parseRun, "", defaults, 4},
+    {{"-r", "3", "braid", "aBaB"}, parseRun, "", {0, false, true, false, true, 3}, 4},
+    {{"-r", "braid", "aBaB"}, parseRun, "", {0, false, true, false, true, 0}, 4},
+    {{"-r", "0", "braid", "a"}, parseFailed, "Unrecognised option \"0\".\n",
      {0, false, true, false, true, 0}, -1},
-    {{"-r", "99999999999999999999999", "braid", "a"}, 3, "",
+    {{"-r", "-2", "braid", "a"}, parseRun, "", {0, false, true, false, true, 4294967294u}, 3},
+    {{"-r", "-q", "braid", "a"}, parseRun, "", {0, false, true, true, true, 0}, 3},
+    {{"-r", "3x", "braid", "a"}, parseRun, "", {0, false, true, false, true, 3}, 3},
+    {{"-r", " 7", "braid", "a"}, parseRun, "", {0, false, true, false, true, 7}, 3},
+    // Beyond the range of int the number is read modulo 2^32, as atoi does here.
+    {{"-r", "4294967299", "braid", "a"}, parseRun, "", {0, false, true, false, true, 3}, 3},
+    {{"-r", "4294967296", "braid", "a"}, parseFailed, "Unrecognised option \"4294967296\".\n",
+     {0, false, true, false, true, 0}, -1},
+    {{"-r", "99999999999999999999999", "braid", "a"}, parseRun, "",
      {0, false, true, false, true, 4294967295u}, 3},
-    {{"-r", "5", "-r", "2", "braid", "a"}, 3, "", {0, false, true, false, true, 2}, 3},
-    {{"-r", "5", "-r", "braid", "a"}, 3, "", {0, false, true, false, true, 5}, 3},
-    {{"-vv", "-v", "dt", "[4,6,8,2]"}, 3, "", {2, false, false, false, true, 0}, 4},
-    {{"-v", "dt", "[4,6,8,2]"}, 3, "", {1, false, false, false, true, 0}, 4},
-    {{"-v", "-vv", "-t", "-q", "-g", "pd", "[]"}, 3, "", {2, true, false, true, false, 0}, 0},
-    {{"BRAID", "aBaB"}, 2, keywordMessage, defaults, 0},
-    {{"--v", "braid", "a"}, 2, "Unrecognised option \"--v\".\n", defaults, -1},
-    {{"-v ", "braid", "a"}, 2, "Unrecognised option \"-v \".\n", defaults, -1},
-    {{"", "braid", "a"}, 2, "Unrecognised option \"\".\n", defaults, -1},
-    {{"braid", "aBaB", "-v"}, 2, "Unrecognised option \"braid\".\n", defaults, -1},
+    {{"-r", "5", "-r", "2", "braid", "a"}, parseRun, "", {0, false, true, false, true, 2}, 3},
+    {{"-r", "5", "-r", "braid", "a"}, parseRun, "", {0, false, true, false, true, 5}, 3},
+    {{"-vv", "-v", "dt", "[4,6,8,2]"}, parseRun, "", {2, false, false, false, true, 0}, 4},
+    {{"-v", "dt", "[4,6,8,2]"}, parseRun, "", {1, false, false, false, true, 0}, 4},
+    {{"-v", "-vv", "-t", "-q", "-g", "pd", "[]"}, parseRun, "",
+     {2, true, false, true, false, 0}, 0},
+    {{"BRAID", "aBaB"}, parseFailed, keywordMessage, defaults, 0},
+    {{"--v", "braid", "a"}, parseFailed, "Unrecognised option \"--v\".\n", defaults, -1},
+    {{"-v ", "braid", "a"}, parseFailed, "Unrecognised option \"-v \".\n", defaults, -1},
+    {{"", "braid", "a"}, parseFailed, "Unrecognised option \"\".\n", defaults, -1},
+    {{"braid", "aBaB", "-v"}, parseFailed, "Unrecognised option \"braid\".\n", defaults, -1},
     // The first error ends the reading.
-    {{"-x", "-h", "braid", "a"}, 2, "Unrecognised option \"-x\".\n", defaults, -1},
-    {{"-q", "-h", "-x", "braid", "a"}, 2, helpMessage, {0, false, false, true, true, 0}, -1},
-    {{"-t", "braid", ""}, 3, "", {0, true, false, false, true, 0}, 0},
-    {{"pd", "[]"}, 3, "", defaults, 0},
-    {{"dt", "[]"}, 3, "", defaults, 0},
-    {{"pd", "[[1,1,2,2]]"}, 3, "", defaults, 3},
-    {{"braid", "a1"}, 2, parseMessage, defaults, -1},
-    {{"pd", "[[1,2,3]]"}, 2, parseMessage, defaults, -1},
-    {{"dt", "[4, 6, 2]"}, 2, parseMessage, defaults, -1},
-    {{"dt", "[4,10,8,2,6]"}, 2, parseMessage, defaults, -1},
-    {{"Pd", "[]"}, 2, keywordMessage, defaults, 0},
+    {{"-x", "-h", "braid", "a"}, parseFailed, "Unrecognised option \"-x\".\n", defaults, -1},
+    {{"-q", "-h", "-x", "braid", "a"}, parseFailed, helpMessage,
+     {0, false, false, true, true, 0}, -1},
+    {{"-t", "braid", ""}, parseRun, "", {0, true, false, false, true, 0}, 0},
+    {{"pd", "[]"}, parseRun, "", defaults, 0},
+    {{"dt", "[]"}, parseRun, "", defaults, 0},
+    {{"pd", "[[1,1,2,2]]"}, parseRun, "", defaults, 3},
+    {{"braid", "a1"}, parseFailed, parseMessage, defaults, -1},
+    {{"pd", "[[1,2,3]]"}, parseFailed, parseMessage, defaults, -1},
+    {{"dt", "[4, 6, 2]"}, parseFailed, parseMessage, defaults, -1},
+    {{"dt", "[4,10,8,2,6]"}, parseFailed, parseMessage, defaults, -1},
+    {{"Pd", "[]"}, parseFailed, keywordMessage, defaults, 0},
 };
 
 TEST(InputCommandLine, Cases) {
@@ -100,10 +102,10 @@ TEST(InputCommandLine, Cases) {
 
 TEST(InputCommandLine, DiagramWithKinksSplit) {
     optionArray opt;
-    ASSERT_EQ(runCommandLine({"pd", "[[1,1,2,2]]"}, opt).code, 3);
+    ASSERT_EQ(runCommandLine({"pd", "[[1,1,2,2]]"}, opt).code, parseRun);
     EXPECT_EQ(opt.v, (diagram{{2, 0, 1, 3, 1}, {0, 2, 3}, {1, 3, 3}}));
     optionArray other;
-    ASSERT_EQ(runCommandLine({"-r", "2", "braid", "aBaB"}, other).code, 3);
+    ASSERT_EQ(runCommandLine({"-r", "2", "braid", "aBaB"}, other).code, parseRun);
     EXPECT_EQ(other.v, (diagram{{1, 3, 2, 0, 1}, {3, 4, 6, 5, 2}, {5, 7, 0, 2, 1},
                               {7, 6, 4, 1, 2}}));
 }
@@ -114,7 +116,7 @@ TEST(InputCommandLine, DefaultsAreWrittenOnEveryReturn) {
     opt.displayTimeMemory = opt.reduced = opt.rational = true;
     opt.optimiseGirth = opt.addInfo = false;
     opt.redStrand = 9;
-    EXPECT_EQ(runCommandLine({}, opt).code, 0);
+    EXPECT_EQ(runCommandLine({}, opt).code, parseTitle);
     EXPECT_EQ(opt.verbosityLevel, 0u);
     EXPECT_FALSE(opt.displayTimeMemory || opt.reduced || opt.rational);
     EXPECT_TRUE(opt.optimiseGirth && opt.addInfo);
@@ -128,7 +130,7 @@ TEST(InputCommandLine, SingleArgumentUsesTheProgramNameAsKeyword) {
     char* argv[] = {name, text, nullptr};
     optionArray opt;
     inputTest::cerrCapture capture;
-    EXPECT_EQ(parseCommandLine(2, argv, opt), 3);
+    EXPECT_EQ(parseCommandLine(2, argv, opt), parseRun);
     EXPECT_EQ(opt.v.size(), 3u);
     EXPECT_EQ(capture.text(), "");
 }
@@ -138,10 +140,10 @@ TEST(InputCommandLine, NullArgumentsAreEmptyTexts) {
     char* argv[] = {nullptr, nullptr, keyword, nullptr, nullptr};
     optionArray opt;
     inputTest::cerrCapture capture;
-    EXPECT_EQ(parseCommandLine(4, argv, opt), 2);
+    EXPECT_EQ(parseCommandLine(4, argv, opt), parseFailed);
     EXPECT_EQ(capture.text(), "Unrecognised option \"\".\n");
     optionArray none;
-    EXPECT_EQ(parseCommandLine(0, nullptr, none), 0);
+    EXPECT_EQ(parseCommandLine(0, nullptr, none), parseTitle);
 }
 
 // Codes that are no link diagrams are refused before the computation.
@@ -162,7 +164,7 @@ TEST(InputCommandLine, PlanarDiagramsThatAreNoLinkDiagrams) {
     for (const char* code : codes) {
         optionArray opt;
         inputTest::commandResult r = runCommandLine({"pd", code}, opt);
-        EXPECT_EQ(r.code, 2) << code;
+        EXPECT_EQ(r.code, parseFailed) << code;
         EXPECT_EQ(r.errors, parseMessage) << code;
     }
 }

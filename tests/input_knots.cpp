@@ -71,7 +71,7 @@ TEST(InputReferenceKnots, BothCodesAreLinkDiagrams) {
             const std::string& code = keyword == "pd" ? entry.second.pd : entry.second.dt;
             optionArray opt;
             inputTest::commandResult r = inputTest::runCommandLine({keyword, code}, opt);
-            EXPECT_EQ(r.code, 3) << entry.first << " " << keyword << " " << code;
+            EXPECT_EQ(r.code, parseRun) << entry.first << " " << keyword << " " << code;
             EXPECT_EQ(r.errors, "") << entry.first;
             EXPECT_TRUE(inputTest::hasNoKink(opt.v)) << entry.first;
         }

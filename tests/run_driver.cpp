@@ -43,7 +43,7 @@ TEST(RunDriverSmall, IncomingPositionsByAction) {
     try {
         isIncoming(0, 6);
     } catch (int code) {
-        EXPECT_EQ(code, 32);
+        EXPECT_EQ(code, errUnknownAction);
     }
 }
 

@@ -253,7 +253,7 @@ TEST(RunHomologyComplex, EntryBetweenDifferentQDegreesIsError33) {
         }
         err = cap.str();
     }
-    EXPECT_EQ(code, 33);
+    EXPECT_EQ(code, errMapDegree);
     EXPECT_EQ(err, "Error: Non-zero map between two spaces of non-equal degree, row 1, col 0.\n");
     EXPECT_TRUE(interruptHandlerIsDefault()) << "PARI left initialised after error 33";
 }

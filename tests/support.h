@@ -370,18 +370,6 @@ inline ::testing::AssertionResult foamsMatch(const foam& a, const foam& b,
     return ::testing::AssertionSuccess();
 }
 
-// ---------------------------------------------------------------- deletion
-
-inline void deleteWeb(web* w) {
-    w->deleteContents();
-    delete w;
-}
-
-inline void deleteFoam(foam* f) {
-    f->deleteContents();
-    delete f;
-}
-
 // ---------------------------------------------------------------- boundary points
 
 // Registers one more boundary point (number = its index in the registry).
