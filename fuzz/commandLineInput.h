@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "input_dtHelpers.h"
+#include "input_helpers.h"
 #include "optionArray.h"
 
 namespace commandLineFuzz {
@@ -56,22 +57,15 @@ inline std::vector<std::string> decode(const uint8_t* data, size_t size) {
 // Runs one command line; empty when every check holds, else what failed.
 // diagrams, when given, counts the command lines read as diagrams.
 inline std::string check(const std::vector<std::string>& args, int* diagrams = nullptr) {
-    std::vector<std::vector<char>> storage;
-    for (const std::string& a : args) {
-        storage.emplace_back(a.begin(), a.end());
-        storage.back().push_back('\0');
-    }
-    std::vector<char*> argv;
-    for (std::vector<char>& s : storage) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    int argc = static_cast<int>(args.size());
+    inputTest::argvCopy argv(args);
+    int argc = argv.argc();
 
     optionArray opt;
     int code;
     std::string errors;
     {
         inputTest::cerrCapture capture;
-        code = parseCommandLine(argc, argv.data(), opt);
+        code = parseCommandLine(argc, argv.argv(), opt);
         errors = capture.text();
     }
 

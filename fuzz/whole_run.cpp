@@ -13,6 +13,9 @@
 // The exit status is 1 when a failure was found.
 
 #include "whole_run.h"
+#include "whole_run_cases.h"
+#include "whole_run_process.h"
+#include "whole_run_reference.h"
 
 #include <atomic>
 #include <cstdio>

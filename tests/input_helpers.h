@@ -48,6 +48,28 @@ inline bool readList(const std::string& text, std::vector<int>& out, char sign,
     return ok;
 }
 
+// NUL-terminated copies of the arguments and the argv array over them (a
+// null pointer last), as main receives them; argv stays valid while this lives.
+class argvCopy {
+public:
+    explicit argvCopy(const std::vector<std::string>& args) {
+        for (const std::string& a : args) {
+            storage_.emplace_back(a.begin(), a.end());
+            storage_.back().push_back('\0');
+        }
+        for (std::vector<char>& s : storage_) argv_.push_back(s.data());
+        argv_.push_back(nullptr);
+    }
+    argvCopy(const argvCopy&) = delete;
+    argvCopy& operator=(const argvCopy&) = delete;
+    int argc() const { return static_cast<int>(storage_.size()); }
+    char** argv() { return argv_.data(); }
+
+private:
+    std::vector<std::vector<char>> storage_;
+    std::vector<char*> argv_;
+};
+
 struct commandResult {
     int code;
     std::string errors;
@@ -55,17 +77,11 @@ struct commandResult {
 
 // parseCommandLine on "sorvel" followed by args, with standard error captured.
 inline commandResult runCommandLine(const std::vector<std::string>& args, optionArray& opt) {
-    std::vector<std::vector<char>> storage;
-    storage.emplace_back(std::vector<char>{'s', 'o', 'r', 'v', 'e', 'l', '\0'});
-    for (const std::string& a : args) {
-        storage.emplace_back(a.begin(), a.end());
-        storage.back().push_back('\0');
-    }
-    std::vector<char*> argv;
-    for (std::vector<char>& s : storage) argv.push_back(s.data());
-    argv.push_back(nullptr);
+    std::vector<std::string> line{"sorvel"};
+    line.insert(line.end(), args.begin(), args.end());
+    argvCopy argv(line);
     cerrCapture capture;
-    int code = parseCommandLine(static_cast<int>(storage.size()), argv.data(), opt);
+    int code = parseCommandLine(argv.argc(), argv.argv(), opt);
     return {code, capture.text()};
 }
 

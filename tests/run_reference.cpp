@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "../fuzz/whole_run.h"
+#include "../fuzz/whole_run_output.h"
+#include "../fuzz/whole_run_reference.h"
 #include "run_support.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../fuzz/whole_run.h"
+#include "../fuzz/whole_run_output.h"
 #include "main.h"
 #include "run_reports_support.h"
 

@@ -8,7 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "../fuzz/whole_run.h"
+#include "../fuzz/whole_run_output.h"
+#include "../fuzz/whole_run_process.h"
 
 struct RunResult {
     std::string out;
