@@ -291,7 +291,7 @@ void chainComplex::deleteContents() {
 // requests does not wait for one freed object after the other to come from
 // memory. Should a stack fail to grow, the object goes on a list threaded
 // through the free objects themselves, used once the stack is empty.
-// In front of the stacks sit the caches of main.h: an object of up to 64
+// In front of the stacks sit the caches of pool.h: an object of up to 64
 // bytes freed with its size (a multiple of 8) goes on the array of its size,
 // and the next request of that size takes it back without looking up a
 // class. The object is the one freed last, still close at hand. The caches,
@@ -433,7 +433,7 @@ __attribute__((noinline)) void* allocateSlow(size_t n) {
 }
 
 // A request of up to largestCached bytes takes from the cache of its size
-// rounded up to 8 first (main.h).
+// rounded up to 8 first (pool.h).
 inline void* allocateOrThrow(size_t n) {
     if (n - 1 < sorvelPool::largestCached)
         if (void* p = sorvelPool::takeCached((n + 7) / 8)) return p;
