@@ -1,7 +1,7 @@
 #ifndef SORVEL_POOL_H
 #define SORVEL_POOL_H
 
-// The process-wide small-object allocator (bookkeeping.cpp). Outside sanitizer
+// The process-wide small-object allocator (pool.cpp). Outside sanitizer
 // builds it replaces the global operator new and delete and serves GMP's
 // number cells; in sanitizer builds AddressSanitizer has to see every object,
 // so plain allocation stays, the caches below are absent and every query
