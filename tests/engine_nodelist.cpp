@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "main.h"
+#include "nodeList.h"
 
 namespace {
 

@@ -12,7 +12,8 @@
 #include <random>
 #include <vector>
 
-#include "main.h"
+#include "nodeList.h"
+#include "pool.h"
 
 namespace {
 
