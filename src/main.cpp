@@ -253,7 +253,7 @@ int minimizeWidthGreedily(std::vector<std::vector<int>>& v) {
 
     int bestWidth = -1;
     for (int pass = 0; pass < passes; ++pass) {
-        // 0. Every pass after the first starts from a shuffle of the given order.
+        // Every pass after the first starts from a shuffle of the given order.
         if (pass > 0) {
             for (size_t i = 0; i < n; ++i) start[i] = i;
             for (size_t i = n; i > 1; --i) std::swap(start[i - 1], start[rng() % i]);
@@ -419,17 +419,17 @@ int main(int argc, char** argv) {
         // 2. The run.
         mainAlgorithm(argc, argv, startTime, MemoryConsumption, displayTimeMemory);
     } catch (int n) {
-        // 4. A broken invariant.
+        // 3. A thrown code: a broken invariant or no link diagram.
         std::cerr << "\nError " << n
                   << " occurred. Either your input is not a link diagram, or this is a bug.\n";
         return 1;
     } catch (std::bad_alloc& e) {
-        // 5. Exhausted memory.
+        // 4. Exhausted memory.
         std::cerr << "\nError: Ran out of memory when allocating (" << e.what()
                   << "). Probably your link is just too big for the memory.\n";
         return 1;
     }
-    // 3. The time lines.
+    // 5. The time lines, after a run that returned.
     if (displayTimeMemory) {
         std::cout << "Run time in seconds: " << wallClock() - startTime << "\n"
                   << "Memory consumption in megabytes: ";
