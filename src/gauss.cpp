@@ -126,7 +126,8 @@ bool chainComplex::gauss(unsigned i, unsigned r, unsigned c, candidateQueue* que
             unsigned c2 = across.index;
             lcfoams* over = *y++;
             if (c2 == c) continue;
-            // 6.1-6.2 M[r, c2] then the inverse, from web c2 to web c.
+            // The result of 6.1 and 6.2 for c2, from web c2 to web c: a copy,
+            // but the last r2 takes the result itself.
             lcfoams* x = &down == lastDown ? over : over->copy(false);
             // 6.3 Then M[r2, c], to web r2: each product from its own copies,
             //     but the last correction of r2 takes M[r2, c]'s terms themselves.

@@ -55,6 +55,155 @@ size_t pointsOfAction(int action) {
     }
 }
 
+// ---------------------------------------------------------------- steps of a run
+
+// Step 4 of a run: puts the diagram in girth order when optimiseGirth is set,
+// and writes the diagram line (with the girth when it was ordered).
+void orderAndPrintDiagram(std::vector<std::vector<int>>& v, bool optimiseGirth) {
+    if (optimiseGirth) {
+        int g = minimizeWidthGreedily(v);
+        std::cout << "Girth-optimised link diagram (modified pd notation) [";
+        printVVi(v);
+        std::cout << "Girth: " << g << ".\n";
+    } else {
+        std::cout << "Working on link diagram (modified pd notation) [";
+        printVVi(v);
+    }
+}
+
+// Whether some subtangle holds point c.
+bool holdsPoint(const std::vector<std::vector<int>>& v, int c) {
+    for (const auto& s : v)
+        for (size_t l = 0; l + 1 < s.size(); ++l)
+            if (s[l] == c) return true;
+    return false;
+}
+
+// Step 5 of a run, the reduced marking: cuts one segment in two and appends
+// the marked strand between its halves, to be tensored last. redStrand is the
+// segment asked for (1-based), 0 for the default. False, with the message
+// written, when there is no such segment to cut.
+bool markReducedStrand(std::vector<std::vector<int>>& v, unsigned redStrand) {
+    // 5.1 The number of segments: one more than the largest point number.
+    int maxSeg = 0;
+    for (const auto& s : v)
+        for (size_t l = 0; l + 1 < s.size(); ++l)
+            if (s[l] >= maxSeg) maxSeg = s[l] + 1;
+    // 5.2 There must be a segment, and the one asked for must be in range and
+    //     held by a subtangle.
+    if (v.empty()) {
+        std::cerr << "Reduced homology needs a diagram with at least one segment.\n";
+        return false;
+    }
+    if (redStrand != 0 && (redStrand > static_cast<unsigned>(maxSeg) ||
+                           !holdsPoint(v, static_cast<int>(redStrand) - 1))) {
+        std::cerr << "The segment number must be between 1 and " << maxSeg << ".\n";
+        return false;
+    }
+    // 5.3 The cut point c: the segment asked for, by default the first point
+    //     of the last subtangle.
+    const int c = redStrand != 0 ? static_cast<int>(redStrand) - 1 : v.back()[0];
+    // 5.4 The end entering a subtangle becomes c + 1; higher numbers move up.
+    for (auto& s : v) {
+        unsigned action = static_cast<unsigned>(s.back());
+        for (size_t l = 0; l + 1 < s.size(); ++l)
+            if (s[l] > c || (s[l] == c && isIncoming(static_cast<unsigned>(l), action))) ++s[l];
+    }
+    // 5.5 The marked strand from c to c + 1.
+    v.push_back(std::vector<int>{c, c + 1, actionMarked});
+    return true;
+}
+
+// Step 7.4 of a run: the progress text before subtangle number k is
+// tensored in, left open for the text of the simplification.
+void printTensorProgress(int k, int girth, bool displayTimeMemory, long startTime) {
+    std::cout << "Tensoring with subtangle number " << k << ". Girth is " << girth << ". ";
+    if (displayTimeMemory) {
+        std::cout << "Runtime " << wallClock() - startTime << " seconds Memory consumption: ";
+        displayFloat(static_cast<float>(getMemoryConsumption()) / 1000000.0f);
+        std::cout << " MB. ";
+    }
+    std::cout << std::flush;
+}
+
+// Step 7.5 of a run: tensors the complex with the crossing or strand s, whose
+// points are registered. False, with the message written, for an unknown
+// action or a subtangle too short for its action.
+bool tensorWithSubtangle(chainComplex& complex, const std::vector<int>& s) {
+    int action = s.back();
+    size_t needed = pointsOfAction(action);
+    if (needed == 0 || s.size() < needed + 1) {
+        std::cerr << "Unknown action: " << action << ".\n";
+        return false;
+    }
+    auto P = [&](int i) { return oPoint::oPointIdx[s[i]]; };
+    if (action == actionPositive)
+        complex.tensorPosCros(P(0), P(1), P(2), P(3));
+    else if (action == actionNegative)
+        complex.tensorNegCros(P(0), P(1), P(2), P(3));
+    else
+        complex.tensorLine(P(0), P(1));
+    return true;
+}
+
+// Step 7 of a run, the tensor loop: every subtangle of the diagram in order
+// is tensored in and the complex simplified after it. False, with the message
+// written, at an unknown action; the caller then frees the complex and the
+// registry.
+bool tensorAndSimplify(chainComplex& complex, const optionArray& opt, long startTime) {
+    const std::vector<std::vector<int>>& v = opt.v;
+    int girth = 0;
+    int k = 0;
+    for (size_t si = 0; si < v.size(); ++si) {
+        const std::vector<int>& s = v[si];
+        // 7.1 Point numbers are never negative.
+        for (size_t l = 0; l + 1 < s.size(); ++l)
+            if (s[l] < 0) throw errNegativePoint;
+        int max = largestPoint(s);
+        // 7.2 A registered boundary point for every number up to max.
+        while (max >= 0 && oPoint::oPointIdx.size() <= static_cast<size_t>(max)) new oPoint(true);
+        // 7.3 The running girth.
+        for (size_t l = 0; l + 1 < s.size(); ++l) {
+            oPoint* P = oPoint::oPointIdx[s[l]];
+            girth += P->hasAlreadyOccurred ? -1 : 1;
+            P->hasAlreadyOccurred = true;
+        }
+        // 7.4 Progress.
+        if (opt.verbosityLevel != 0)
+            printTensorProgress(++k, girth, opt.displayTimeMemory, startTime);
+        // 7.5 Tensor with the crossing or strand.
+        if (!tensorWithSubtangle(complex, s)) return false;
+        // 7.6 Simplify; after the marked strand only circles may be left.
+        simplifyIt(complex, static_cast<int>(opt.verbosityLevel),
+                   opt.reduced && si + 1 == v.size());
+    }
+    return true;
+}
+
+// Steps 10 to 13 of a run: the homology of the simplified complex, the result
+// block and, for unreduced homology, the s_3-concordance invariant.
+void reportHomology(chainComplex& complex, const optionArray& opt) {
+    // 10. Homology.
+    unsigned QIdx = 0;
+    int minQ = 0;
+    dimTable homDims;
+    std::vector<torstruct> torsion;
+    complex.computeHomology(opt.rational, QIdx, minQ, homDims, torsion);
+    // 11. The heading of the result block.
+    std::cout << "Done. Result:\n";
+    // 12. The result block.
+    unsigned nSpaces = complex.spaces.size();
+    printHomology(nSpaces, complex.tShift, QIdx, minQ + complex.qShift, homDims, torsion,
+                  opt.rational, opt.reduced, opt.addInfo);
+    // 13. The s_3-concordance invariant of unreduced homology.
+    if (!opt.reduced && opt.addInfo) {
+        std::vector<unsigned> rasCandidates;
+        unsigned page2RasCandidate = 0;
+        computeRasmussen(nSpaces, complex.tShift, QIdx, homDims, rasCandidates, page2RasCandidate);
+        printRasmussen(rasCandidates, page2RasCandidate, complex.qShift + minQ);
+    }
+}
+
 }  // namespace
 
 void displayFloat(float f) {
@@ -104,7 +253,7 @@ int minimizeWidthGreedily(std::vector<std::vector<int>>& v) {
 
     int bestWidth = -1;
     for (int pass = 0; pass < passes; ++pass) {
-        // 0. Every pass after the first starts from a shuffle of the given order.
+        // Every pass after the first starts from a shuffle of the given order.
         if (pass > 0) {
             for (size_t i = 0; i < n; ++i) start[i] = i;
             for (size_t i = n; i > 1; --i) std::swap(start[i - 1], start[rng() % i]);
@@ -205,7 +354,7 @@ void simplifyIt(chainComplex& c, int verbosityLevel, bool markedReduced) {
 
 void mainAlgorithm(int argc, char** argv, long startTime, unsigned long& MemoryConsumption,
                    bool& displayTimeMemory) {
-    // 1. Options and diagram.
+    // 1. Options and diagram; the title, the help and a parse error end the run.
     optionArray opt;
     switch (parseCommandLine(argc, argv, opt)) {
         case parseTitle:
@@ -219,7 +368,6 @@ void mainAlgorithm(int argc, char** argv, long startTime, unsigned long& MemoryC
         default:
             break;
     }
-    std::vector<std::vector<int>>& v = opt.v;
 
     // 2. The kind of coefficients, for the whole run; the time-line flag.
     ratio::useRationals = opt.rational;
@@ -230,109 +378,22 @@ void mainAlgorithm(int argc, char** argv, long startTime, unsigned long& MemoryC
     complex.setToSmall();
 
     // 4. The diagram line, in girth order unless -g.
-    if (opt.optimiseGirth) {
-        int g = minimizeWidthGreedily(v);
-        std::cout << "Girth-optimised link diagram (modified pd notation) [";
-        printVVi(v);
-        std::cout << "Girth: " << g << ".\n";
-    } else {
-        std::cout << "Working on link diagram (modified pd notation) [";
-        printVVi(v);
-    }
+    orderAndPrintDiagram(opt.v, opt.optimiseGirth);
 
-    // 5. The reduced marking: cut one segment in two and append the marked
-    //    strand between its halves, to be tensored last.
-    if (opt.reduced) {
-        // 5.1 The number of segments.
-        int maxSeg = 0;
-        for (const auto& s : v)
-            for (size_t l = 0; l + 1 < s.size(); ++l)
-                if (s[l] >= maxSeg) maxSeg = s[l] + 1;
-        if (v.empty()) {
-            std::cerr << "Reduced homology needs a diagram with at least one segment.\n";
-            complex.deleteContents();
-            return;
-        }
-        // 5.2 The segment asked for must exist: in range and held by a subtangle.
-        int c = -1;
-        if (opt.redStrand != 0) {
-            bool held = false;
-            if (opt.redStrand <= static_cast<unsigned>(maxSeg)) {
-                c = static_cast<int>(opt.redStrand) - 1;
-                for (const auto& s : v)
-                    for (size_t l = 0; l + 1 < s.size(); ++l)
-                        if (s[l] == c) held = true;
-            }
-            if (!held) {
-                std::cerr << "The segment number must be between 1 and " << maxSeg << ".\n";
-                complex.deleteContents();
-                return;
-            }
-        } else {
-            // 5.3 By default the first point of the last subtangle.
-            c = v.back()[0];
-        }
-        // 5.4 The end entering a subtangle becomes c + 1; higher numbers move up.
-        for (auto& s : v) {
-            unsigned action = static_cast<unsigned>(s.back());
-            for (size_t l = 0; l + 1 < s.size(); ++l)
-                if (s[l] > c || (s[l] == c && isIncoming(static_cast<unsigned>(l), action))) ++s[l];
-        }
-        // 5.5 The marked strand.
-        v.push_back(std::vector<int>{c, c + 1, actionMarked});
+    // 5. The reduced marking; a segment that cannot be cut ends the run.
+    if (opt.reduced && !markReducedStrand(opt.v, opt.redStrand)) {
+        complex.deleteContents();
+        return;
     }
 
     // 6. Start.
     std::cout << "Calculating...\n";
 
-    // 7. The tensor loop.
-    int girth = 0;
-    int k = 0;
-    for (size_t si = 0; si < v.size(); ++si) {
-        const std::vector<int>& s = v[si];
-        // 7.1 Point numbers are never negative.
-        for (size_t l = 0; l + 1 < s.size(); ++l)
-            if (s[l] < 0) throw errNegativePoint;
-        int max = largestPoint(s);
-        // 7.2 A registered boundary point for every number up to max.
-        while (max >= 0 && oPoint::oPointIdx.size() <= static_cast<size_t>(max)) new oPoint(true);
-        // 7.3 The running girth.
-        for (size_t l = 0; l + 1 < s.size(); ++l) {
-            oPoint* P = oPoint::oPointIdx[s[l]];
-            girth += P->hasAlreadyOccurred ? -1 : 1;
-            P->hasAlreadyOccurred = true;
-        }
-        // 7.4 Progress.
-        if (opt.verbosityLevel != 0) {
-            ++k;
-            std::cout << "Tensoring with subtangle number " << k << ". Girth is " << girth << ". ";
-            if (opt.displayTimeMemory) {
-                std::cout << "Runtime " << wallClock() - startTime
-                          << " seconds Memory consumption: ";
-                displayFloat(static_cast<float>(getMemoryConsumption()) / 1000000.0f);
-                std::cout << " MB. ";
-            }
-            std::cout << std::flush;
-        }
-        // 7.5 Tensor with the crossing or strand.
-        int action = s.back();
-        size_t needed = pointsOfAction(action);
-        if (needed == 0 || s.size() < needed + 1) {
-            std::cerr << "Unknown action: " << action << ".\n";
-            complex.deleteContents();
-            clearRegistry();
-            return;
-        }
-        auto P = [&](int i) { return oPoint::oPointIdx[s[i]]; };
-        if (action == actionPositive)
-            complex.tensorPosCros(P(0), P(1), P(2), P(3));
-        else if (action == actionNegative)
-            complex.tensorNegCros(P(0), P(1), P(2), P(3));
-        else
-            complex.tensorLine(P(0), P(1));
-        // 7.6 Simplify; after the marked strand only circles may be left.
-        simplifyIt(complex, static_cast<int>(opt.verbosityLevel),
-                   opt.reduced && si + 1 == v.size());
+    // 7. The tensor loop; an unknown action ends the run.
+    if (!tensorAndSimplify(complex, opt, startTime)) {
+        complex.deleteContents();
+        clearRegistry();
+        return;
     }
 
     // 8. The memory figure.
@@ -341,26 +402,8 @@ void mainAlgorithm(int argc, char** argv, long startTime, unsigned long& MemoryC
     // 9. No web refers to a boundary point any more.
     clearRegistry();
 
-    // 10. Homology.
-    unsigned QIdx = 0;
-    int minQ = 0;
-    dimTable homDims;
-    std::vector<torstruct> torsion;
-    complex.computeHomology(opt.rational, QIdx, minQ, homDims, torsion);
-
-    // 11.-12. The result block.
-    std::cout << "Done. Result:\n";
-    unsigned nSpaces = complex.spaces.size();
-    printHomology(nSpaces, complex.tShift, QIdx, minQ + complex.qShift, homDims, torsion,
-                  opt.rational, opt.reduced, opt.addInfo);
-
-    // 13. The s_3-concordance invariant of unreduced homology.
-    if (!opt.reduced && opt.addInfo) {
-        std::vector<unsigned> rasCandidates;
-        unsigned page2RasCandidate = 0;
-        computeRasmussen(nSpaces, complex.tShift, QIdx, homDims, rasCandidates, page2RasCandidate);
-        printRasmussen(rasCandidates, page2RasCandidate, complex.qShift + minQ);
-    }
+    // 10.-13. Homology and the reports.
+    reportHomology(complex, opt);
 
     // 14. Free the complex.
     complex.deleteContents();
@@ -376,17 +419,17 @@ int main(int argc, char** argv) {
         // 2. The run.
         mainAlgorithm(argc, argv, startTime, MemoryConsumption, displayTimeMemory);
     } catch (int n) {
-        // 4. A broken invariant.
+        // 3. A thrown code: a broken invariant or no link diagram.
         std::cerr << "\nError " << n
                   << " occurred. Either your input is not a link diagram, or this is a bug.\n";
         return 1;
     } catch (std::bad_alloc& e) {
-        // 5. Exhausted memory.
+        // 4. Exhausted memory.
         std::cerr << "\nError: Ran out of memory when allocating (" << e.what()
                   << "). Probably your link is just too big for the memory.\n";
         return 1;
     }
-    // 3. The time lines.
+    // 5. The time lines, after a run that returned.
     if (displayTimeMemory) {
         std::cout << "Run time in seconds: " << wallClock() - startTime << "\n"
                   << "Memory consumption in megabytes: ";

@@ -28,6 +28,12 @@ unsigned atoiBits(const char* text) {
     return static_cast<unsigned>(value);
 }
 
+// The parse error of a text that gives no link diagram.
+int diagramError() {
+    std::cerr << "Error parsing the given diagram.\n";
+    return parseFailed;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- command line
@@ -92,16 +98,15 @@ int parseCommandLine(int argc, char** argv, optionArray& opt) {
         return parseFailed;
     }
 
-    // 6. A text that is no diagram of the notation, or whose numbering leaves
-    //    no room for the kink strands, is a parse error.
-    // 7. Split the kinks; then every point must be the incoming end of one
-    //    subtangle and the outgoing end of another, and the crossings must
-    //    lie in the plane, or the computation would run on something that is
-    //    no link diagram.
-    if (!parsed || !removeAllKinks(opt.v) || !isPlanarDiagram(opt.v)) {
-        std::cerr << "Error parsing the given diagram.\n";
-        return parseFailed;
-    }
+    // 6. A text that is no diagram of the notation is a parse error.
+    if (!parsed) return diagramError();
+
+    // 7. Split the kinks; a numbering that leaves no room for the kink
+    //    strands is a parse error too. Then every point must be the incoming
+    //    end of one subtangle and the outgoing end of another, and the
+    //    crossings must lie in the plane, or the computation would run on
+    //    something that is no link diagram.
+    if (!removeAllKinks(opt.v) || !isPlanarDiagram(opt.v)) return diagramError();
     return parseRun;
 }
 
@@ -319,13 +324,14 @@ void removeKink(std::vector<std::vector<int>>& v, int subtangleIdx, int pairStar
 
 bool removeAllKinks(std::vector<std::vector<int>>& v) {
     // 1. The largest number of the list, action codes included, at least 0.
+    //    Each crossing can take four new points, which must stay
+    //    diagramNumberingRoom below INT_MAX.
     int largest = 0;
     size_t crossings = 0;
     for (const std::vector<int>& s : v) {
         for (int x : s) largest = std::max(largest, x);
         if (s.size() >= 5 && isCrossingAction(s.back())) ++crossings;
     }
-    //    Each crossing can take four new points.
     if (int64_t(largest) + 4 * int64_t(crossings) > int64_t(INT_MAX) - diagramNumberingRoom)
         return false;
 

@@ -373,8 +373,8 @@ bool lcfoams::simplify() {
     }
 
     if (foams.size() >= 2) {
-        // Phase 2, step 1: every term to normal form.
-        //         A term sorted afresh gets its hash taken again.
+        // Phase 2, step 1: every term to normal form; a term sorted afresh
+        // gets its hash taken again.
         for (foam* f : foams) normalizeAndHash(f);
         // Step 2: later equal terms added into each term, which goes if its
         // sum is 0. Terms with different hashes differ.

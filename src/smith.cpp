@@ -188,9 +188,10 @@ void smithNormalForm(chainComplex* cc, std::vector<torstruct>& torsion, dimTable
                     mpz2GEN(static_cast<mpz_srcptr>(value.val));
             }
             for (unsigned j = 0; j < QIdx; ++j) {
-                // 2.5 Blocks with a zero dimension keep rank 0 and add no torsion.
+                // 2.3 The rank of each block with both dimensions non-zero (the
+                //     others keep rank 0 and add no torsion): the non-zero
+                //     divisors stand last, largest first.
                 if (dims[k][j] == 0 || dims[k + 1][j] == 0) continue;
-                // 2.3 The rank: the non-zero divisors stand last, largest first.
                 GEN D = ZM_snf(blocks[j]);
                 long last = lg(D) - 1, lastZero = last;
                 while (lastZero >= 1 && signe(gel(D, lastZero)) != 0) --lastZero;
@@ -221,7 +222,8 @@ void chainComplex::computeHomology(bool rational, unsigned& QIdx, int& minQ, dim
         getMinMaxQ(minQ, maxQ);
         QIdx = static_cast<unsigned>((maxQ - minQ + 2) / 2);
     }
-    // 2. Web counts by bidegree, and each slot's position within its block.
+    // 2. The tables, still empty: web counts by bidegree, and each slot's
+    //    position within its block (all-ones for every slot).
     dimTable ccDims(nSpaces, std::vector<unsigned>(QIdx, 0));
     dimTable IdxTranslator(nSpaces);
     for (unsigned i = 0; i < nSpaces; ++i)
@@ -236,7 +238,8 @@ void chainComplex::computeHomology(bool rational, unsigned& QIdx, int& minQ, dim
             ccDims[i][j] += 1;
         }
     }
-    // 4. Ranks of the maps, one row per map at its source space.
+    // 4. The ranks of the maps, 0 to begin with: one row per map, at its
+    //    source space.
     dimTable ranks(maps.size(), std::vector<unsigned>(QIdx, 0));
     // 5. Over the integers, ranks and torsion from the Smith normal form;
     //    over the rationals every map has been cancelled to nothing.
