@@ -101,8 +101,8 @@ TEST(WebsCircle, ClosedEdgeGivesThreeShiftedCopies) {
         EXPECT_EQ(nw->edges.size(), w->edges.size() - 1);
         const foam* from = o.fromOld[k];
         const foam* to = o.toOld[k];
-        EXPECT_EQ(asLong(from->coefficient), -1);
-        EXPECT_EQ(asLong(to->coefficient), 1);
+        EXPECT_EQ(intValue(from->coefficient), -1);
+        EXPECT_EQ(intValue(to->coefficient), 1);
         const facet* cap = from->facets.back();
         EXPECT_EQ(cap->dots, k);
         ASSERT_EQ(cap->boundaries.size(), 1u);
@@ -227,7 +227,7 @@ TEST(WebsDigon, ThetaTakesSlotsZeroAndOne) {
         EXPECT_EQ(steps, 4u);
 
         const foam* from = o.fromOld[k];
-        EXPECT_EQ(asLong(from->coefficient), sigma);
+        EXPECT_EQ(intValue(from->coefficient), sigma);
         ASSERT_GE(from->facets.size(), 3u);
         facet* d1 = nthFacet(from, from->facets.size() - 2);
         facet* d2 = from->facets.back();
@@ -251,7 +251,7 @@ TEST(WebsDigon, ThetaTakesSlotsZeroAndOne) {
         EXPECT_TRUE(holdsJoin) << "the copy of the joining edge stays in its identity facet";
 
         const foam* to = o.toOld[k];
-        EXPECT_EQ(asLong(to->coefficient), 1);
+        EXPECT_EQ(intValue(to->coefficient), 1);
         EXPECT_EQ(nthFacet(to, to->facets.size() - 2)->dots, 1 - k);
         EXPECT_EQ(to->facets.back()->dots, 0);
         EXPECT_EQ(from->degree(), -sigma);
@@ -349,13 +349,9 @@ TEST(WebsSquare, GoalThatDoesNotLeadBackThrows18) {
     support::addVertex(*w, false, vn, va, vb);
     iPoint* n = support::addSink(*w, pts[2], pts[3], pts[4]);
     vn->points[1] = n;
-    try {
-        Outputs o;
-        w->find4Gon(o.newWebs, o.toOld, o.fromOld);
-        ADD_FAILURE() << "no throw";
-    } catch (int code) {
-        EXPECT_EQ(code, errSquareGoal);
-    }
+    Outputs o;
+    EXPECT_EQ(support::thrownBy([&] { w->find4Gon(o.newWebs, o.toOld, o.fromOld); }),
+              errSquareGoal);
 }
 
 TEST(WebsSquare, TwoCrossingsGiveBothResolutions) {
@@ -403,10 +399,10 @@ TEST(WebsSquare, TwoCrossingsGiveBothResolutions) {
     }
     const foam* f0 = o.fromOld[0];
     const foam* f1 = o.fromOld[1];
-    EXPECT_EQ(asLong(f0->coefficient), -1);
-    EXPECT_EQ(asLong(f1->coefficient), 1);
-    EXPECT_EQ(asLong(o.toOld[0]->coefficient), 1);
-    EXPECT_EQ(asLong(o.toOld[1]->coefficient), -1);
+    EXPECT_EQ(intValue(f0->coefficient), -1);
+    EXPECT_EQ(intValue(f1->coefficient), 1);
+    EXPECT_EQ(intValue(o.toOld[0]->coefficient), 1);
+    EXPECT_EQ(intValue(o.toOld[1]->coefficient), -1);
     for (int k = 0; k < 2; ++k) {
         EXPECT_EQ(o.fromOld[k]->degree(), 0);
         EXPECT_EQ(o.toOld[k]->degree(), 0);
@@ -529,9 +525,7 @@ void PrintTo(const InverseCase& c, std::ostream* os) { *os << c.name; }
 
 class WebsInverse : public ::testing::TestWithParam<InverseCase> {};
 
-// toOld[k] glued under fromOld[j] along the old web: zero for j != k, one
-// undotted identity-like foam with coefficient 1 for j = k. The two sides come
-// from two calls, so that the foams share only the old web's edges.
+// toOld[k] glued under fromOld[j] along the old web gives the identity matrix.
 TEST_P(WebsInverse, GluedBackAndForthGivesTheIdentityMatrix) {
     const InverseCase& c = GetParam();
     BoundaryPoints pts(6);
@@ -539,26 +533,7 @@ TEST_P(WebsInverse, GluedBackAndForthGivesTheIdentityMatrix) {
     Outputs lower, upper;
     ASSERT_TRUE(runRemoval(c.removal, *w, lower));
     ASSERT_TRUE(runRemoval(c.removal, *w, upper));
-    for (unsigned k = 0; k < c.n; ++k) {
-        for (unsigned j = 0; j < c.n; ++j) {
-            SCOPED_TRACE("k = " + std::to_string(k) + ", j = " + std::to_string(j));
-            foam* F = lower.toOld[k]->copy(false);
-            F->glueFoam(upper.fromOld[j]->copy(false));
-            lcfoams* L = new lcfoams(F);
-            L->simplify();
-            if (j != k) {
-                EXPECT_TRUE(L->foams.empty());
-            } else {
-                ASSERT_EQ(L->foams.size(), 1u);
-                const foam* r = L->foams.front();
-                EXPECT_EQ(asLong(r->coefficient), 1);
-                for (const facet* x : r->facets) EXPECT_EQ(x->dots, 0);
-                EXPECT_TRUE(L->dualEqualsInverse(*lower.newWebs[k]));
-                EXPECT_TRUE(support::foamCoversWebs(*r, *lower.newWebs[k], *upper.newWebs[k]));
-            }
-            L->kill();
-        }
-    }
+    expectGluedBackAndForthIsIdentity(lower, upper, c.n);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, WebsInverse, ::testing::ValuesIn(inverseCases),

@@ -246,11 +246,7 @@ TEST(RunHomologyComplex, EntryBetweenDifferentQDegreesIsError33) {
     std::string err;
     {
         StreamCapture cap(std::cerr);
-        try {
-            computeOf(b.cc, false);
-        } catch (int n) {
-            code = n;
-        }
+        code = support::thrownBy([&] { computeOf(b.cc, false); });
         err = cap.str();
     }
     EXPECT_EQ(code, errMapDegree);
