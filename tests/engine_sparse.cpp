@@ -1,3 +1,7 @@
+// The sparse matrix: edge cases of every operation (deleted lines keep their
+// numbers, the codes of bad indices, copies, walks and erasing through an
+// iterator) and long random runs against a dense model.
+
 #include <gtest/gtest.h>
 
 #include <cstdint>

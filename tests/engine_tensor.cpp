@@ -1,3 +1,7 @@
+// Tensoring the complex with a crossing or a strand: the crossing data of both
+// signs, the spaces, maps and shifts predicted from the complex before, the
+// rules every complex keeps between steps, and d o d = 0.
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,8 +1,8 @@
+// Helpers of the web-simplification tests: snapshots of a web's wiring, the
+// outputs of one removal with their cleanup and the checks of its results, a
+// few webs, and the tensoring of a braid closure level by level.
 #ifndef SORVEL_TESTS_ENGINE_WEBS_HELPERS_H
 #define SORVEL_TESTS_ENGINE_WEBS_HELPERS_H
-
-// Helpers of the web-simplification tests: snapshots of a web's wiring, the
-// outputs of one removal with their cleanup, and a few webs.
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,7 @@
+// The s_3-concordance invariant: the splitting of a table into pairs (against
+// an exhaustive search on random tables), its candidates and the line that
+// reports them.
+
 #include <gtest/gtest.h>
 
 #include <random>
