@@ -66,11 +66,8 @@ chainComplex* emptyWebComplex(const std::vector<std::vector<bool>>& live) {
     return cc;
 }
 
-lcfoams* number(int c) {
-    foam* f = new foam();
-    f->coefficient = ratio(c);
-    return new lcfoams(f);
-}
+// The number c as a map entry.
+lcfoams* number(int c) { return support::numberTerms({c}); }
 
 void freeComplex(chainComplex* cc) {
     cc->deleteContents();

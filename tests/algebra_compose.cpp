@@ -17,24 +17,6 @@ namespace {
 using namespace support;
 using composeChecks::cyclesClose;
 
-long coefficientOf(const foam& f) {
-    return mpz_get_si(static_cast<mpz_srcptr>(f.coefficient.val));
-}
-
-foam* newFoam(int coefficient) {
-    foam* f = new foam();
-    f->coefficient = ratio(coefficient);
-    return f;
-}
-
-facet* addFacet(foam* f, std::initializer_list<boundary> cycles, uint16_t dots = 0) {
-    facet* g = new facet();
-    g->dots = dots;
-    g->boundaries.assign(cycles);
-    f->facets.push_back(g);
-    return g;
-}
-
 // A web borrowing the edges of others, for the checks (freed by its
 // destructor alone).
 struct borrowedWeb : web {
@@ -59,8 +41,8 @@ protected:
     }
     // The strip between a bottom edge and its top counterpart (same ends).
     foam* strip(oEdge* bottom, oEdge* top, int coefficient, uint16_t dots = 0) {
-        foam* f = newFoam(coefficient);
-        addFacet(f, {{bottom, top}}, dots);
+        foam* f = numberFoam(coefficient);
+        addFacet(*f, {{bottom, top}}, dots);
         return f;
     }
     // The identity foam of a sink (bottom) over three boundary points, as web
@@ -68,12 +50,9 @@ protected:
     foam* sinkIdentity(web* bottom, web* top, oPoint* a, oPoint* b, oPoint* c, int coefficient) {
         iPoint* v = addSink(*bottom, a, b, c);
         iPoint* w = addSink(*top, a, b, c);
-        foam* f = newFoam(coefficient);
-        iEdge* s = new iEdge();
-        s->points[0] = v;
-        s->points[1] = w;
-        f->singulars.push_back(s);
-        for (int k = 0; k < 3; ++k) s->facets[k] = addFacet(f, {{w->edges[k], v->edges[k], s}});
+        foam* f = numberFoam(coefficient);
+        iEdge* s = addSeam(*f, v, w);
+        for (int k = 0; k < 3; ++k) s->facets[k] = addFacet(*f, {{w->edges[k], v->edges[k], s}});
         return f;
     }
     // The identity foam of a source: cycles [e', s, e], seam from v' down to v.
@@ -81,12 +60,9 @@ protected:
                          int coefficient) {
         iPoint* v = addSource(*bottom, a, b, c);
         iPoint* w = addSource(*top, a, b, c);
-        foam* f = newFoam(coefficient);
-        iEdge* s = new iEdge();
-        s->points[0] = w;
-        s->points[1] = v;
-        f->singulars.push_back(s);
-        for (int k = 0; k < 3; ++k) s->facets[k] = addFacet(f, {{w->edges[k], s, v->edges[k]}});
+        foam* f = numberFoam(coefficient);
+        iEdge* s = addSeam(*f, w, v);
+        for (int k = 0; k < 3; ++k) s->facets[k] = addFacet(*f, {{w->edges[k], s, v->edges[k]}});
         return f;
     }
 
@@ -126,7 +102,7 @@ TEST_F(ComposeFoam, NoSharedPointConcatenates) {
         ASSERT_EQ(facetsBefore[k]->boundaries.size(), 1u);
         EXPECT_EQ(facetsBefore[k]->boundaries.front(), cyclesBefore[k]) << "facet " << k;
     }
-    EXPECT_EQ(coefficientOf(*F), -6);
+    EXPECT_EQ(intValue(F->coefficient), -6);
     EXPECT_EQ(F->degree(), 0);
     for (oPoint* p : {a, b, c, d, e, g}) EXPECT_FALSE(p->isGlued);
     EXPECT_TRUE(scratchRulesHold(*F));
@@ -156,7 +132,7 @@ TEST_F(ComposeFoam, StripsJoinAtSharedPoint) {
         const facet* f = F->facets.front();
         EXPECT_EQ(f->boundaries, nodeList<boundary>({{e1, e2, e2t, e1t}}));
         EXPECT_EQ(f->dots, k.dotsF + k.dotsG);
-        EXPECT_EQ(coefficientOf(*F), 10);
+        EXPECT_EQ(intValue(F->coefficient), 10);
         EXPECT_EQ(F->degree(), 2 + 2 * (k.dotsF + k.dotsG));
         EXPECT_TRUE(p->isGlued);
         EXPECT_FALSE(a->isGlued);
@@ -180,7 +156,7 @@ TEST_F(ComposeFoam, StripsClosingUpGiveAnnulus) {
     ASSERT_EQ(F->facets.size(), 1u);
     EXPECT_EQ(F->facets.front()->boundaries, nodeList<boundary>({{e1, e2}, {e1t, e2t}}));
     EXPECT_EQ(F->facets.front()->dots, 0);
-    EXPECT_EQ(coefficientOf(*F), -1);
+    EXPECT_EQ(intValue(F->coefficient), -1);
     EXPECT_EQ(F->degree(), 4);
     EXPECT_TRUE(a->isGlued);
     EXPECT_TRUE(p->isGlued);
@@ -220,8 +196,8 @@ TEST_F(ComposeFoam, LineJoiningTwoCyclesOfOneFacetMakesHandle) {
     oEdge *e1 = addEdge(*B1, a, p), *e1t = addEdge(*T1, a, p);
     oEdge *e5 = addEdge(*B1, r, c), *e5t = addEdge(*T1, r, c);
     oEdge *e2 = addEdge(*B2, p, r), *e2t = addEdge(*T2, p, r);
-    foam* F = keep(newFoam(2));
-    addFacet(F, {{e1, e1t}, {e5, e5t}});
+    foam* F = keep(numberFoam(2));
+    addFacet(*F, {{e1, e1t}, {e5, e5t}});
     const int dF = F->degree();
 
     F->composeFoam(strip(e2, e2t, 1), *B1, *B2);
@@ -230,7 +206,7 @@ TEST_F(ComposeFoam, LineJoiningTwoCyclesOfOneFacetMakesHandle) {
     EXPECT_EQ(F->facets.front()->boundaries,
               nodeList<boundary>({{e1, e2, e5, e5t, e2t, e1t}}));
     EXPECT_EQ(F->facets.front()->dots, 2);
-    EXPECT_EQ(coefficientOf(*F), -6);
+    EXPECT_EQ(intValue(F->coefficient), -6);
     EXPECT_EQ(F->degree(), dF + 0 + 4);
     EXPECT_TRUE(scratchRulesHold(*F));
     EXPECT_TRUE(cyclesClose(*F, {B1, B2}));
@@ -243,17 +219,12 @@ TEST_F(ComposeFoam, WithItselfThrows25BeforeAnyChange) {
     foam* F = keep(strip(e, et, 7, 1));
     facet* f = F->facets.front();
 
-    EXPECT_THROW(
-        try { F->composeFoam(F, *B, *B); } catch (int code) {
-            EXPECT_EQ(code, errComposeFoamWithItself);
-            throw;
-        },
-        int);
+    EXPECT_EQ(thrownBy([&] { F->composeFoam(F, *B, *B); }), errComposeFoamWithItself);
 
     EXPECT_EQ(std::vector<facet*>(F->facets.begin(), F->facets.end()), std::vector<facet*>{f});
     EXPECT_EQ(f->boundaries, nodeList<boundary>({{e, et}}));
     EXPECT_EQ(f->dots, 1);
-    EXPECT_EQ(coefficientOf(*F), 7);
+    EXPECT_EQ(intValue(F->coefficient), 7);
     EXPECT_TRUE(scratchRulesHold(*B));
 }
 
@@ -266,19 +237,12 @@ TEST_F(ComposeFoam, PartnerAfterOnlySameSideThrows26) {
     oEdge *e1 = addEdge(*B1, a, p), *e1t = addEdge(*T1, a, p);
     oEdge *e2 = addEdge(*B2, p, b), *e2t = addEdge(*T2, p, b);
     foam* F = keep(strip(e1, e1t, 1));
-    foam* G = newFoam(1);
-    iEdge* s = new iEdge();
-    s->points[0] = s->points[1] = nullptr;
-    G->singulars.push_back(s);
-    facet* g = addFacet(G, {{s, e2, e2t}});
+    foam* G = numberFoam(1);
+    iEdge* s = addSeam(*G, nullptr, nullptr);
+    facet* g = addFacet(*G, {{s, e2, e2t}});
     s->facets[0] = s->facets[1] = s->facets[2] = g;
 
-    EXPECT_THROW(
-        try { F->composeFoam(G, *B1, *B2); } catch (int code) {
-            EXPECT_EQ(code, errComposeCycleOrder);
-            throw;
-        },
-        int);
+    EXPECT_EQ(thrownBy([&] { F->composeFoam(G, *B1, *B2); }), errComposeCycleOrder);
 
     EXPECT_EQ(F->facets.size(), 2u);
     EXPECT_TRUE(scratchRulesHold(*B1));
@@ -295,12 +259,7 @@ TEST_F(ComposeFoam, DegreeMismatchThrows28000WithMessage) {
     foam* G = strip(e2, e2t, 1, 1);
 
     ::testing::internal::CaptureStderr();
-    int code = 0;
-    try {
-        F->composeFoam(G, *B1, *B2);
-    } catch (int c) {
-        code = c;
-    }
+    int code = thrownBy([&] { F->composeFoam(G, *B1, *B2); });
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, errComposeDegree);
     EXPECT_EQ(err, "Degree error while composing: degree should be 131074, but is 2\n");
@@ -321,9 +280,9 @@ TEST_F(ComposeLcFoams, EveryTermGetsItsOwnCopyAndFStaysIntact) {
     oEdge *e3 = addEdge(*B2, c, d), *e3t = addEdge(*T2, c, d);
     lcfoams L;
     for (int k = 1; k <= 3; ++k) L.foams.push_back(strip(e1, e1t, k, static_cast<uint16_t>(k - 1)));
-    foam* f = keep(newFoam(5));
-    facet* f2 = addFacet(f, {{e2, e2t}}, 1);
-    facet* f3 = addFacet(f, {{e3, e3t}});
+    foam* f = keep(numberFoam(5));
+    facet* f2 = addFacet(*f, {{e2, e2t}}, 1);
+    facet* f3 = addFacet(*f, {{e3, e3t}});
 
     L.composeLcFoams(f, *B1, *B2, false);
 
@@ -339,7 +298,7 @@ TEST_F(ComposeLcFoams, EveryTermGetsItsOwnCopyAndFStaysIntact) {
         EXPECT_EQ(apart->boundaries, nodeList<boundary>({{e3, e3t}}));
         EXPECT_TRUE(seen.insert(apart).second);
         EXPECT_NE(apart, f3);
-        EXPECT_EQ(coefficientOf(*t), 5 * k);
+        EXPECT_EQ(intValue(t->coefficient), 5 * k);
         ++k;
     }
     // The last copy of f went into the last term.
@@ -349,7 +308,7 @@ TEST_F(ComposeLcFoams, EveryTermGetsItsOwnCopyAndFStaysIntact) {
     EXPECT_EQ(f2->boundaries, nodeList<boundary>({{e2, e2t}}));
     EXPECT_EQ(f2->dots, 1);
     EXPECT_EQ(f3->boundaries, nodeList<boundary>({{e3, e3t}}));
-    EXPECT_EQ(coefficientOf(*f), 5);
+    EXPECT_EQ(intValue(f->coefficient), 5);
     L.deleteContents();
 }
 

@@ -1,8 +1,7 @@
-#ifndef SORVEL_TESTS_ALGEBRA_COMPOSE_CHECKS_H
-#define SORVEL_TESTS_ALGEBRA_COMPOSE_CHECKS_H
-
 // Shape check of the cycles of a foam, for the tests of horizontal
 // composition.
+#ifndef SORVEL_TESTS_ALGEBRA_COMPOSE_CHECKS_H
+#define SORVEL_TESTS_ALGEBRA_COMPOSE_CHECKS_H
 
 #include <gtest/gtest.h>
 

@@ -173,16 +173,7 @@ TEST_F(GeometryCopy, DegreeMismatchThrows30AndFreesTheCopy) {
     e->copyTag = loop[0];
     for (bool dual : {false, true}) {
         ::testing::internal::CaptureStderr();
-        EXPECT_THROW(
-            {
-                try {
-                    id->copy(dual);
-                } catch (int code) {
-                    EXPECT_EQ(code, errCopyDegree);
-                    throw;
-                }
-            },
-            int);
+        EXPECT_EQ(support::thrownBy([&] { id->copy(dual); }), errCopyDegree);
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), "degree error while copying foam.\n");
     }
     oEdge* fromBoundary = support::addEdge(loopWeb, pts[1], nullptr);

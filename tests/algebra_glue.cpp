@@ -2,23 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "support.h"
 
 namespace {
 
 using support::addFacet;
 using support::addSeam;
-
-int thrownBy(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (int code) {
-        return code;
-    }
-    return 0;
-}
+using support::thrownBy;
 
 // ---------------------------------------------------------------- identities
 
@@ -302,19 +292,9 @@ TEST(GeometryGlue, WrongDegreeThrows28WithItsMessage) {
 
 // ---------------------------------------------------------------- products
 
-lcfoams* numbers(std::initializer_list<int> cs) {
-    lcfoams* l = new lcfoams();
-    for (int c : cs) {
-        foam* f = new foam();
-        f->coefficient = ratio(c);
-        l->foams.push_back(f);
-    }
-    return l;
-}
-
 TEST(GeometryGlueLc, ProductListsTermsRowByRow) {
-    lcfoams* a = numbers({2, 3});
-    lcfoams* b = numbers({5, 7, 11});
+    lcfoams* a = support::numberTerms({2, 3});
+    lcfoams* b = support::numberTerms({5, 7, 11});
     a->glueLcfoams(b, false, false);
     std::vector<int> expected = {10, 14, 22, 15, 21, 33};
     ASSERT_EQ(a->foams.size(), expected.size());
@@ -327,7 +307,7 @@ TEST(GeometryGlueLc, ProductListsTermsRowByRow) {
 }
 
 TEST(GeometryGlueLc, ProductWithEmptyIsEmpty) {
-    lcfoams* a = numbers({2, 3});
+    lcfoams* a = support::numberTerms({2, 3});
     lcfoams* empty = new lcfoams();
     a->glueLcfoams(empty, false, true);
     EXPECT_TRUE(a->foams.empty());

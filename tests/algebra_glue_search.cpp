@@ -1,115 +1,20 @@
-// Vertical gluing on random cycle structures against a model that searches
-// the partner of every web edge linearly, as the plain reading of gluing
-// does: the same facets, cycles, nodes, dots, coefficient and error code.
+// Vertical gluing on random cycle structures against a model written from the
+// description of gluing alone: it works on plain lists of tokens, and the
+// partner of a web edge is found by looking at every node of every cycle of
+// every facet. The same facets, cycles, nodes, dots, coefficient, seam facets
+// and error code.
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
+#include "algebra_relations_helpers.h"
 #include "main.h"
 
 namespace {
-
-// ---------------------------------------------------------------- the model
-
-struct ModelPartner {
-    nodeList<facet*>::iterator owner;
-    nodeList<boundary>::iterator cycle;
-    boundary::iterator node;
-};
-
-bool modelFind(nodeList<facet*>& facets, nodeList<facet*>::iterator fit,
-               nodeList<boundary>::iterator kit, boundary::iterator P, ModelPartner& found) {
-    const edge* e = *P;
-    for (auto n = std::next(P); n != kit->end(); ++n)
-        if (*n == e) {
-            found = {fit, kit, n};
-            return true;
-        }
-    for (auto fjt = fit; fjt != facets.end(); ++fjt) {
-        auto c = fjt == fit ? std::next(kit) : (*fjt)->boundaries.begin();
-        for (; c != (*fjt)->boundaries.end(); ++c)
-            for (auto n = c->begin(); n != c->end(); ++n)
-                if (*n == e) {
-                    found = {fjt, c, n};
-                    return true;
-                }
-    }
-    return false;
-}
-
-// Gluing with the linear partner search (seams in these tests are circles,
-// so the seam joining of gluing has nothing to do).
-void modelGlue(foam* F, foam* G) {
-    const int dF = F->degree();
-    const int dG = G->degree();
-    F->coefficient *= G->coefficient;
-    F->singulars.splice(F->singulars.begin(), G->singulars);
-    nodeList<facet*>& facets = F->facets;
-    facets.splice(facets.begin(), G->facets);
-    delete G;
-    std::vector<facet*> merged;
-    for (auto fit = facets.begin(); fit != facets.end(); ++fit) {
-        facet* f = *fit;
-        for (auto kit = f->boundaries.begin(); kit != f->boundaries.end();) {
-            boundary& K = *kit;
-            auto P = K.begin();
-            while (P != K.end()) {
-                if ((*P)->isInner) {
-                    ++P;
-                    continue;
-                }
-                ModelPartner Q;
-                if (!modelFind(facets, fit, kit, P, Q)) {
-                    ++P;
-                    continue;
-                }
-                if (Q.owner == fit && Q.cycle == kit) {
-                    auto resume = std::next(Q.node);
-                    f->boundaries.emplace_back();
-                    boundary& N = f->boundaries.back();
-                    N.splice(N.end(), K, std::next(P), Q.node);
-                    K.erase(P);
-                    K.erase(Q.node);
-                    P = resume;
-                    continue;
-                }
-                if (Q.owner == fit) {
-                    f->dots = static_cast<uint16_t>(f->dots + 2);
-                    F->coefficient *= ratio(-3);
-                } else {
-                    facet* g = *Q.owner;
-                    f->dots = static_cast<uint16_t>(f->dots + g->dots);
-                    f->boundaries.splice(f->boundaries.end(), g->boundaries);
-                    g->heir = f;
-                    facets.erase(Q.owner);
-                    merged.push_back(g);
-                }
-                boundary& K2 = *Q.cycle;
-                K.splice(P, K2, Q.node, K2.end());
-                K.splice(P, K2, K2.begin(), K2.end());
-                auto resume = std::next(Q.node);
-                if (resume == P) resume = std::next(P);
-                K.erase(P);
-                f->boundaries.erase(Q.cycle);
-                K.erase(Q.node);
-                P = resume;
-            }
-            if (K.empty())
-                kit = f->boundaries.erase(kit);
-            else
-                ++kit;
-        }
-    }
-    for (iEdge* s : F->singulars)
-        for (int k = 0; k < 3; ++k)
-            while (s->facets[k]->heir != nullptr) s->facets[k] = s->facets[k]->heir;
-    const bool ok = F->degree() == dF + dG;
-    for (facet* g : merged) delete g;
-    if (!ok) throw errGlueDegree;
-}
 
 // ---------------------------------------------------------------- random structures
 
@@ -124,11 +29,143 @@ struct FoamPlan {
     int coefficient;
 };
 
+// ---------------------------------------------------------------- the model
+
+// A facet of the glued foam while it is made: its dots and cycles, whether
+// it is still in the facet list, and else the facet it was merged into.
+struct ModelFacet {
+    unsigned dots;
+    std::vector<std::vector<int>> cycles;
+    bool listed;
+    size_t heir;
+};
+
+// A node: facet (its position in the list), cycle of that facet, node of
+// that cycle. The partner search looks at the nodes after a node in this
+// order: the rest of its cycle, the later cycles of its facet, the cycles of
+// the later facets.
+typedef std::tuple<size_t, size_t, size_t> Node;
+
+// The first node after `from` that holds the web edge t, among all nodes of
+// all cycles of all facets still listed.
+bool firstLaterNode(const std::vector<ModelFacet>& facets, const Node& from, int t, Node& found) {
+    bool any = false;
+    for (size_t f = 0; f < facets.size(); ++f) {
+        if (!facets[f].listed) continue;
+        for (size_t c = 0; c < facets[f].cycles.size(); ++c)
+            for (size_t n = 0; n < facets[f].cycles[c].size(); ++n) {
+                const Node here{f, c, n};
+                if (facets[f].cycles[c][n] != t || !(from < here)) continue;
+                if (!any || here < found) found = here;
+                any = true;
+            }
+    }
+    return any;
+}
+
+// What gluing G onto F gives, by the model.
+struct GluedModel {
+    std::vector<FacetPlan> facets;  // in list order
+    unsigned handles = 0;           // each multiplies the coefficient by -3
+    std::vector<size_t> facetOf;    // every facet of G, then of F: where it ended up
+};
+
+// Gluing G onto F. The seams of these tests are singular circles, so joining
+// seams (and taking absorbed seams out of the cycles) has nothing to do.
+GluedModel glueModel(const FoamPlan& F, const FoamPlan& G) {
+    GluedModel m;
+    // 1. G's facets come first, then F's.
+    std::vector<ModelFacet> facets;
+    for (const FoamPlan* p : {&G, &F})
+        for (const FacetPlan& fp : p->facets) facets.push_back({fp.dots, fp.cycles, true, 0});
+    // 2. Every listed facet in turn, each cycle in turn (cycles appended on the
+    //    way included), scanned from its first node.
+    for (size_t f = 0; f < facets.size(); ++f) {
+        if (!facets[f].listed) continue;
+        std::vector<std::vector<int>>& cycles = facets[f].cycles;
+        for (size_t c = 0; c < cycles.size();) {
+            size_t p = 0;
+            while (p < cycles[c].size()) {
+                // 3. Seams, and web edges that no later node holds, are passed over.
+                const int t = cycles[c][p];
+                Node q;
+                if (t < 0 || !firstLaterNode(facets, Node{f, c, p}, t, q)) {
+                    ++p;
+                    continue;
+                }
+                const size_t qFacet = std::get<0>(q), qCycle = std::get<1>(q), qNode = std::get<2>(q);
+                std::vector<int> K = cycles[c];
+                if (qFacet == f && qCycle == c) {
+                    // 4. The partner in the same cycle: the nodes between the two
+                    //    become a new cycle, the two nodes go.
+                    cycles[c].assign(K.begin(), K.begin() + p);
+                    cycles[c].insert(cycles[c].end(), K.begin() + qNode + 1, K.end());
+                    cycles.emplace_back(K.begin() + p + 1, K.begin() + qNode);
+                    continue;
+                }
+                // 5. The partner in another cycle of this facet (a handle: two
+                //    more dots, the coefficient times -3) or of a later facet,
+                //    which is merged into this one: its dots are added and its
+                //    cycles appended.
+                size_t k2 = qCycle;
+                if (qFacet == f) {
+                    facets[f].dots += 2;
+                    ++m.handles;
+                } else {
+                    ModelFacet& g = facets[qFacet];
+                    facets[f].dots += g.dots;
+                    k2 = cycles.size() + qCycle;
+                    cycles.insert(cycles.end(), g.cycles.begin(), g.cycles.end());
+                    g.cycles.clear();
+                    g.listed = false;
+                    g.heir = f;
+                }
+                // 6. The two cycles become one: the other cycle from after its
+                //    node round to before it takes the place of this node.
+                const std::vector<int> K2 = cycles[k2];
+                cycles[c].assign(K.begin(), K.begin() + p);
+                cycles[c].insert(cycles[c].end(), K2.begin() + qNode + 1, K2.end());
+                cycles[c].insert(cycles[c].end(), K2.begin(), K2.begin() + qNode);
+                cycles[c].insert(cycles[c].end(), K.begin() + p + 1, K.end());
+                cycles.erase(cycles.begin() + k2);
+                // The scan goes on at the node that followed the partner.
+            }
+            // 7. A cycle left without nodes goes.
+            if (cycles[c].empty())
+                cycles.erase(cycles.begin() + c);
+            else
+                ++c;
+        }
+    }
+    // 8. The facets left, and where each facet went.
+    std::vector<size_t> position(facets.size());
+    for (size_t f = 0; f < facets.size(); ++f) {
+        if (!facets[f].listed) continue;
+        position[f] = m.facets.size();
+        m.facets.push_back({static_cast<uint16_t>(facets[f].dots), facets[f].cycles});
+    }
+    for (size_t f = 0; f < facets.size(); ++f) {
+        size_t h = f;
+        while (!facets[h].listed) h = facets[h].heir;
+        m.facetOf.push_back(position[h]);
+    }
+    return m;
+}
+
+// ---------------------------------------------------------------- foams
+
+// Two foams made from plans, or the model's glued foam (G null), and their seams.
 struct Built {
     foam* F;
     foam* G;
     std::vector<iEdge*> seams;
 };
+
+// A seam goes with the foam of its first facet (facets of G and F together,
+// G's first).
+bool seamOfG(const std::vector<int>& facetsOfSeam, const FoamPlan& g) {
+    return facetsOfSeam[0] < static_cast<int>(g.facets.size());
+}
 
 // Builds both foams; the web edges are shared, the seams are new. Seam k
 // borders facets (of F and G together, G's first) given by seamFacets.
@@ -159,9 +196,40 @@ Built build(const FoamPlan& f, const FoamPlan& g, const std::vector<oEdge*>& edg
         iEdge* s = b.seams[k];
         s->points[0] = s->points[1] = nullptr;
         for (int j = 0; j < 3; ++j) s->facets[j] = all[seamFacets[k][j]];
-        // Seams of G come first in the glued foam, as gluing puts them.
-        (seamFacets[k][0] < static_cast<int>(g.facets.size()) ? b.G : b.F)->singulars.push_back(s);
+        (seamOfG(seamFacets[k], g) ? b.G : b.F)->singulars.push_back(s);
     }
+    return b;
+}
+
+// The model's glued foam over the same web edges, with seams of its own: the
+// coefficients multiplied and times -3 for each handle; the seams of G first,
+// then those of F, each naming the facets that its own went into.
+Built realize(const GluedModel& m, const FoamPlan& f, const FoamPlan& g,
+              const std::vector<oEdge*>& edges, const std::vector<std::vector<int>>& seamFacets) {
+    Built b{new foam(), nullptr, {}};
+    b.F->coefficient = ratio(f.coefficient);
+    b.F->coefficient *= ratio(g.coefficient);
+    for (unsigned h = 0; h < m.handles; ++h) b.F->coefficient *= ratio(-3);
+    for (size_t k = 0; k < seamFacets.size(); ++k) b.seams.push_back(new iEdge());
+    std::vector<facet*> facets;
+    for (const FacetPlan& fp : m.facets) {
+        std::vector<boundary> cycles;
+        for (const std::vector<int>& c : fp.cycles) {
+            cycles.emplace_back();
+            for (int t : c)
+                cycles.back().push_back(t >= 0 ? static_cast<edge*>(edges[t])
+                                               : static_cast<edge*>(b.seams[-1 - t]));
+        }
+        facets.push_back(support::addFacet(*b.F, cycles, fp.dots));
+    }
+    for (bool ofG : {true, false})
+        for (size_t k = 0; k < seamFacets.size(); ++k) {
+            if (seamOfG(seamFacets[k], g) != ofG) continue;
+            iEdge* s = b.seams[k];
+            s->points[0] = s->points[1] = nullptr;
+            for (int j = 0; j < 3; ++j) s->facets[j] = facets[m.facetOf[seamFacets[k][j]]];
+            b.F->singulars.push_back(s);
+        }
     return b;
 }
 
@@ -174,7 +242,7 @@ std::string describe(const foam& T, const std::vector<oEdge*>& edges,
         return -1L;
     };
     std::ostringstream o;
-    o << "coefficient " << mpz_get_si(static_cast<mpz_srcptr>(T.coefficient.val)) << "\n";
+    o << "coefficient " << relations_test::text(T.coefficient) << "\n";
     std::vector<const facet*> facets(T.facets.begin(), T.facets.end());
     for (const facet* f : T.facets) {
         o << "facet dots " << f->dots << ":";
@@ -195,7 +263,7 @@ std::string describe(const foam& T, const std::vector<oEdge*>& edges,
     return o.str();
 }
 
-TEST(GeometryGlueSearch, CountedSearchMatchesLinearSearch) {
+TEST(GeometryGlueSearch, CountedSearchMatchesTheModel) {
     const unsigned seed = 97531u;
     std::mt19937 rng(seed);
     for (int trial = 0; trial < 3000; ++trial) {
@@ -251,18 +319,13 @@ TEST(GeometryGlueSearch, CountedSearchMatchesLinearSearch) {
 
         // plans[0] is F (below), plans[1] is G (on top).
         Built a = build(plans[0], plans[1], edges, seamFacets);
-        Built m = build(plans[0], plans[1], edges, seamFacets);
-        int codeA = 0, codeM = 0;
-        try {
-            a.F->glueFoam(a.G);
-        } catch (int c) {
-            codeA = c;
-        }
-        try {
-            modelGlue(m.F, m.G);
-        } catch (int c) {
-            codeM = c;
-        }
+        const int codeA = support::thrownBy([&] { a.F->glueFoam(a.G); });
+        // The model's foam, and the code that its degree calls for.
+        Built m = realize(glueModel(plans[0], plans[1]), plans[0], plans[1], edges, seamFacets);
+        Built parts = build(plans[0], plans[1], edges, seamFacets);
+        const int codeM = m.F->degree() == parts.F->degree() + parts.G->degree() ? 0 : errGlueDegree;
+        deleteFoam(parts.F);
+        deleteFoam(parts.G);
         ASSERT_EQ(codeA, codeM) << "seed " << seed << " trial " << trial;
         ASSERT_EQ(describe(*a.F, edges, a.seams), describe(*m.F, edges, m.seams))
             << "seed " << seed << " trial " << trial;

@@ -1,3 +1,6 @@
+// The coefficient type: zero, units and inverses, independent copies,
+// self-assignment and multiplication in place, in integer and rational mode.
+
 #include <gtest/gtest.h>
 
 #include "main.h"

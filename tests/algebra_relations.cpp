@@ -48,8 +48,8 @@ TEST(AlgebraRelations, SpheresAndDotsOnFacets) {
     } cases[] = {{3, 2, -3}, {3, 1, 0}, {3, 0, 0}, {3, 3, 0}, {0, 2, 0}, {-4, 2, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "coefficient " << c.coefficient << ", dots " << c.dots);
-        foam* f = number(c.coefficient);
-        addFacet(f, c.dots);
+        foam* f = numberFoam(c.coefficient);
+        addFacet(*f, {}, c.dots);
         lcfoams L(f);
         EXPECT_EQ(L.simplify(), c.expected == 0);
         expectNumber(L, c.expected);
@@ -60,8 +60,8 @@ TEST(AlgebraRelations, SpheresAndDotsOnFacets) {
 TEST(AlgebraRelations, ThreeDotsOnAFacetWithBoundaryIsZero) {
     Arena a;
     oEdge* e = a.edge(a.boundaryPoint(), a.boundaryPoint());
-    foam* f = number(1);
-    addFacet(f, 3, {{e}});
+    foam* f = numberFoam(1);
+    addFacet(*f, {{e}}, 3);
     lcfoams L(f);
     EXPECT_TRUE(L.simplify());
 }
@@ -81,7 +81,7 @@ TEST(AlgebraRelations, ThetaFoamOnAllDotPlacements) {
                 for (const Signed& s : nonZero)
                     if (s.a == a && s.b == b && s.c == c) sign = s.sign;
                 SCOPED_TRACE(testing::Message() << "dots " << a << b << c);
-                foam* f = number(5);
+                foam* f = numberFoam(5);
                 addTheta(f, a, b, c);
                 lcfoams L(f);
                 L.simplify();
@@ -103,10 +103,10 @@ TEST(AlgebraRelations, SeamDotRules) {
     iPoint* w = a.vertex();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "dots " << c.d0 << c.d1 << c.d2);
-        foam* f = number(1);
-        iEdge* s = addSeam(f, v, w);
+        foam* f = numberFoam(1);
+        iEdge* s = addSeam(*f, v, w);
         uint16_t dots[3] = {c.d0, c.d1, c.d2};
-        for (int k = 0; k < 3; ++k) s->facets[k] = addFacet(f, dots[k], {{s, a.edge(v, w)}});
+        for (int k = 0; k < 3; ++k) s->facets[k] = addFacet(*f, {{s, a.edge(v, w)}}, dots[k]);
         lcfoams L(f);
         EXPECT_EQ(L.simplify(), c.zero);
         if (!c.zero) {
@@ -127,12 +127,12 @@ TEST(AlgebraRelations, VanishesWithDotsAgreesWithSimplify) {
     iPoint* w = a.vertex();
     // Facets 0-2 along the seam, 3 the sphere when there is one.
     auto build = [&](int coefficient, const int (&dots)[4], bool sphere, facet* (&at)[4]) {
-        foam* f = number(coefficient);
-        iEdge* s = addSeam(f, v, w);
+        foam* f = numberFoam(coefficient);
+        iEdge* s = addSeam(*f, v, w);
         for (int k = 0; k < 3; ++k)
             s->facets[k] = at[k] =
-                addFacet(f, static_cast<uint16_t>(dots[k]), {{s, a.edge(v, w)}});
-        at[3] = sphere ? addFacet(f, static_cast<uint16_t>(dots[3])) : nullptr;
+                addFacet(*f, {{s, a.edge(v, w)}}, static_cast<uint16_t>(dots[k]));
+        at[3] = sphere ? addFacet(*f, {}, static_cast<uint16_t>(dots[3])) : nullptr;
         return f;
     };
     const std::vector<std::vector<std::pair<int, int>>> additions = {
@@ -175,7 +175,7 @@ TEST(AlgebraRelations, VanishesWithDotsAgreesWithSimplify) {
 // Only the first singular circle of a term is removed at a time; the new
 // terms are walked too. Two disjoint theta foams evaluate to the product.
 TEST(AlgebraRelations, TwoThetaFoamsMultiply) {
-    foam* f = number(2);
+    foam* f = numberFoam(2);
     addTheta(f, 0, 1, 2);
     addTheta(f, 1, 0, 2);
     lcfoams L(f);
@@ -190,9 +190,9 @@ TEST(AlgebraRelations, SingularCircleTermsFollowTheTable) {
     Arena a;
     oEdge* e[3];
     for (oEdge*& x : e) x = a.edge(a.boundaryPoint(), a.boundaryPoint());
-    foam* f = number(3);
-    iEdge* s = addSeam(f, nullptr, nullptr);
-    for (int k = 0; k < 3; ++k) s->facets[k] = addFacet(f, 0, {{s}, {e[k]}});
+    foam* f = numberFoam(3);
+    iEdge* s = addSeam(*f, nullptr, nullptr);
+    for (int k = 0; k < 3; ++k) s->facets[k] = addFacet(*f, {{s}, {e[k]}});
     lcfoams L(f);
     EXPECT_FALSE(L.simplify());
     const int dots[6][3] = {{0, 1, 2}, {2, 0, 1}, {1, 2, 0}, {1, 0, 2}, {0, 2, 1}, {2, 1, 0}};
@@ -217,10 +217,10 @@ TEST(AlgebraRelations, SingularCircleTermsFollowTheTable) {
 // facet, so the terms cancel in pairs (swapping slots 0 and 1 flips the sign).
 TEST(AlgebraRelations, SingularCircleMeetingAFacetTwice) {
     Arena a;
-    foam* f = number(1);
-    iEdge* s = addSeam(f, nullptr, nullptr);
-    facet* twice = addFacet(f, 0, {{s}, {s}, {a.edge(a.boundaryPoint(), a.boundaryPoint())}});
-    facet* once = addFacet(f, 0, {{s}, {a.edge(a.boundaryPoint(), a.boundaryPoint())}});
+    foam* f = numberFoam(1);
+    iEdge* s = addSeam(*f, nullptr, nullptr);
+    facet* twice = addFacet(*f, {{s}, {s}, {a.edge(a.boundaryPoint(), a.boundaryPoint())}});
+    facet* once = addFacet(*f, {{s}, {a.edge(a.boundaryPoint(), a.boundaryPoint())}});
     s->facets[0] = twice;
     s->facets[1] = twice;
     s->facets[2] = once;
@@ -235,7 +235,7 @@ TEST(AlgebraRelations, PureNumbersAreSummed) {
     } cases[] = {{{3, 4}, 7}, {{3, -3}, 0}, {{1, 2, -5}, -2}, {{6}, 6}, {{0}, 0}};
     for (const Case& c : cases) {
         lcfoams L;
-        for (int t : c.terms) L.foams.push_back(number(t));
+        for (int t : c.terms) L.foams.push_back(numberFoam(t));
         EXPECT_EQ(L.simplify(), c.sum == 0);
         expectNumber(L, c.sum);
         L.deleteContents();
@@ -258,8 +258,8 @@ protected:
     }
 
     foam* strip(int c, boundary cycle, uint16_t dots = 0) {
-        foam* f = number(c);
-        addFacet(f, dots, {cycle});
+        foam* f = numberFoam(c);
+        addFacet(*f, {cycle}, dots);
         return f;
     }
 
@@ -305,11 +305,11 @@ TEST_F(AlgebraRelationsMerging, SeamsJoiningFacetsDifferentlyStillMerge) {
     oEdge* b2 = a.edge(a.boundaryPoint(), v);
     lcfoams L;
     for (int order = 0; order < 2; ++order) {
-        foam* f = number(order == 0 ? 1 : 2);
-        iEdge* s = addSeam(f, v, w);
-        facet* f0 = addFacet(f, 0, {{b, s}});
-        facet* f1 = addFacet(f, 0, {{b1, s}});
-        facet* f2 = addFacet(f, 0, {{b2, s}});
+        foam* f = numberFoam(order == 0 ? 1 : 2);
+        iEdge* s = addSeam(*f, v, w);
+        facet* f0 = addFacet(*f, {{b, s}});
+        facet* f1 = addFacet(*f, {{b1, s}});
+        facet* f2 = addFacet(*f, {{b2, s}});
         s->facets[0] = order == 0 ? f0 : f1;
         s->facets[1] = order == 0 ? f1 : f2;
         s->facets[2] = order == 0 ? f2 : f0;
@@ -356,12 +356,12 @@ TEST_F(AlgebraRelationsMerging, RotationDecidesMerging) {
 // Facets and cycles in another list order merge once sorted.
 TEST_F(AlgebraRelationsMerging, FacetOrderIsNormalised) {
     lcfoams L;
-    foam* f = number(1);
-    addFacet(f, 0, {{x}});
-    addFacet(f, 1, {{y}});
-    foam* g = number(1);
-    addFacet(g, 1, {{y}});
-    addFacet(g, 0, {{x}});
+    foam* f = numberFoam(1);
+    addFacet(*f, {{x}});
+    addFacet(*f, {{y}}, 1);
+    foam* g = numberFoam(1);
+    addFacet(*g, {{y}}, 1);
+    addFacet(*g, {{x}});
     L.foams.push_back(f);
     L.foams.push_back(g);
     EXPECT_FALSE(L.simplify());
@@ -588,12 +588,12 @@ TEST(AlgebraRelationsRandom, ClosedFoamsEvaluateAsBruteForce) {
         unsigned terms = 1 + rng() % 5;
         for (unsigned t = 0; t < terms; ++t) {
             int c = static_cast<int>(rng() % 7) - 3;
-            foam* f = number(c);
+            foam* f = numberFoam(c);
             long value = c;
             unsigned spheres = rng() % 3, thetas = rng() % 3;
             for (unsigned k = 0; k < spheres; ++k) {
                 uint16_t d = rng() % 4;
-                addFacet(f, d);
+                addFacet(*f, {}, d);
                 value *= d == 2 ? -1 : 0;
             }
             for (unsigned k = 0; k < thetas; ++k) {
@@ -625,14 +625,9 @@ TEST(AlgebraRelationsEntries, LcfSimplifyErasesZeroEntriesUnderTheWalk) {
     two m(nullptr);
     m.resize(2, 3);
     // Row 0: (0,0) zero, (0,2) the number 4; row 1: (1,1) zero.
-    auto entry = [](std::vector<int> terms) {
-        lcfoams* L = new lcfoams();
-        for (int t : terms) L->foams.push_back(number(t));
-        return L;
-    };
-    m.set(0, 0, entry({2, -2}), false);
-    m.set(0, 2, entry({1, 3}), false);
-    m.set(1, 1, entry({0}), false);
+    m.set(0, 0, support::numberTerms({2, -2}), false);
+    m.set(0, 2, support::numberTerms({1, 3}), false);
+    m.set(1, 1, support::numberTerms({0}), false);
     MatrixIterator<lcfoams> it = m.begin(false);
     EXPECT_TRUE(m.lcfSimplify(&it));
     ASSERT_NE(it.matrix, nullptr);

@@ -1,20 +1,22 @@
-// Small builders for hand-made webs, foams and foam combinations, shared by
-// the relation, isomorphism and elimination tests.
+// Helpers of the relation, isomorphism and elimination tests: coefficients as
+// text, the theta foam, and an arena that owns hand-made points and edges.
 #ifndef SORVEL_TESTS_ALGEBRA_RELATIONS_HELPERS_H
 #define SORVEL_TESTS_ALGEBRA_RELATIONS_HELPERS_H
 
 #include <gmp.h>
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "main.h"
+#include "support.h"
 
 namespace relations_test {
 
-// Integer value of a coefficient (integer mode only).
-inline long intValue(const ratio& r) { return mpz_get_si(static_cast<mpz_srcptr>(r.val)); }
+using support::addFacet;
+using support::addSeam;
+using support::intValue;
+using support::numberFoam;
 
 // Value of a coefficient as text, in either mode ("7", "-1/2").
 inline std::string text(const ratio& r) {
@@ -27,36 +29,13 @@ inline std::string text(const ratio& r) {
     return out;
 }
 
-inline foam* number(int c) {
-    foam* f = new foam();
-    f->coefficient = ratio(c);
-    return f;
-}
-
-inline facet* addFacet(foam* f, uint16_t dots, std::initializer_list<boundary> cycles = {}) {
-    facet* g = new facet();
-    g->dots = dots;
-    for (const boundary& c : cycles) g->boundaries.push_back(c);
-    f->facets.push_back(g);
-    return g;
-}
-
-inline iEdge* addSeam(foam* f, iPoint* p0, iPoint* p1) {
-    iEdge* s = new iEdge();
-    s->points[0] = p0;
-    s->points[1] = p1;
-    s->facets[0] = s->facets[1] = s->facets[2] = nullptr;
-    f->singulars.push_back(s);
-    return s;
-}
-
 // Three discs bounded by one singular circle, with dots a, b, c on the discs
 // in the circle's facet slots 0, 1 and 2.
 inline void addTheta(foam* f, uint16_t a, uint16_t b, uint16_t c) {
-    iEdge* s = addSeam(f, nullptr, nullptr);
-    s->facets[0] = addFacet(f, a, {{s}});
-    s->facets[1] = addFacet(f, b, {{s}});
-    s->facets[2] = addFacet(f, c, {{s}});
+    iEdge* s = addSeam(*f, nullptr, nullptr);
+    s->facets[0] = addFacet(*f, {{s}}, a);
+    s->facets[1] = addFacet(*f, {{s}}, b);
+    s->facets[2] = addFacet(*f, {{s}}, c);
 }
 
 // Owner of hand-made points and edges that cycles refer to. A web built over

@@ -87,8 +87,8 @@ TEST_F(AlgebraIsomorphism, FacetShapes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        foam* f = number(1);
-        facet* g = addFacet(f, c.dots);
+        foam* f = numberFoam(1);
+        facet* g = addFacet(*f, {}, c.dots);
         for (const boundary& b : c.cycles) g->boundaries.push_back(b);
         lcfoams L(f);
         EXPECT_EQ(test(L), c.identityLike);
@@ -98,9 +98,9 @@ TEST_F(AlgebraIsomorphism, FacetShapes) {
 
 // The first facet that fails decides; every facet must pass.
 TEST_F(AlgebraIsomorphism, EveryFacetMustPass) {
-    foam* f = number(1);
-    addFacet(f, 0, {{bPP, tPP}});
-    addFacet(f, 0, {{tPP2, tVP}});  // a cup
+    foam* f = numberFoam(1);
+    addFacet(*f, {{bPP, tPP}});
+    addFacet(*f, {{tPP2, tVP}});  // a cup
     lcfoams L(f);
     EXPECT_FALSE(test(L));
     L.deleteContents();
@@ -109,12 +109,12 @@ TEST_F(AlgebraIsomorphism, EveryFacetMustPass) {
 TEST_F(AlgebraIsomorphism, CombinationShapes) {
     lcfoams empty;
     EXPECT_FALSE(test(empty));
-    lcfoams numberOne(number(1));
+    lcfoams numberOne(numberFoam(1));
     EXPECT_TRUE(test(numberOne)) << "the identity of the empty web";
     lcfoams twoEqual;
     for (int k = 0; k < 2; ++k) {
-        foam* f = number(1);
-        addFacet(f, 0, {{bPP, tPP}});
+        foam* f = numberFoam(1);
+        addFacet(*f, {{bPP, tPP}});
         twoEqual.foams.push_back(f);
     }
     EXPECT_FALSE(test(twoEqual)) << "merging equal terms is the job of simplify";
@@ -128,8 +128,8 @@ TEST_F(AlgebraIsomorphism, InvertibleCoefficients) {
         ratio::useRationals = rational;
         for (int c : {2, -1, 0}) {
             SCOPED_TRACE(testing::Message() << "rational " << rational << ", coefficient " << c);
-            foam* f = number(c);
-            addFacet(f, 0, {{bPP, tPP}});
+            foam* f = numberFoam(c);
+            addFacet(*f, {{bPP, tPP}});
             lcfoams L(f);
             EXPECT_EQ(test(L), c == -1 || (c == 2 && rational));
             L.deleteContents();

@@ -262,12 +262,7 @@ TEST(GeometryComposeWeb, EmptyWebChangesOnlyTheShift) {
 TEST(GeometryComposeWeb, ItselfThrows24) {
     web w;
     w.qShift = 1;
-    try {
-        w.composeWeb(&w);
-        ADD_FAILURE() << "no throw";
-    } catch (int code) {
-        EXPECT_EQ(code, errComposeWebWithItself);
-    }
+    EXPECT_EQ(support::thrownBy([&] { w.composeWeb(&w); }), errComposeWebWithItself);
     EXPECT_EQ(w.qShift, 1);
 }
 

@@ -1,3 +1,7 @@
+// The bookkeeping of a complex: the complex of the empty diagram, the range of
+// q-shifts, the slots of a space, and maps: construction, zero entries
+// dropped, and every entry freed once.
+
 #include <gtest/gtest.h>
 
 #include <climits>

@@ -35,9 +35,7 @@ protected:
     }
 
     void put(unsigned map, unsigned r, unsigned c, std::vector<int> terms) {
-        lcfoams* L = new lcfoams();
-        for (int t : terms) L->foams.push_back(number(t));
-        cc.maps[map]->set(r, c, L, false);
+        cc.maps[map]->set(r, c, support::numberTerms(terms), false);
     }
     void put(unsigned map, unsigned r, unsigned c, int value) { put(map, r, c, std::vector<int>{value}); }
 
@@ -180,8 +178,8 @@ TEST_F(EngineGauss, RefusedCandidates) {
     put(0, 1, 0, 1);
     put(0, 1, 1, 1);
     // An unsimplified foam: a 2-dotted sphere.
-    foam* sphere = number(1);
-    addFacet(sphere, 2);
+    foam* sphere = numberFoam(1);
+    addFacet(*sphere, {}, 2);
     cc.maps[0]->set(2, 0, new lcfoams(sphere), false);
     cc.maps[0]->eraseRow(1, &lcfoams::kill);
     cc.maps[0]->eraseCol(1, &lcfoams::kill);
@@ -251,8 +249,8 @@ protected:
     // A strip from web c of space 0 to web r of space 1, as web copying
     // makes it: the top edge, then the bottom edge.
     void putStrip(unsigned r, unsigned c, int coefficient) {
-        foam* f = number(coefficient);
-        addFacet(f, 0, {{cc.spaces[1]->webs[r]->edges.front(), cc.spaces[0]->webs[c]->edges.front()}});
+        foam* f = numberFoam(coefficient);
+        addFacet(*f, {{cc.spaces[1]->webs[r]->edges.front(), cc.spaces[0]->webs[c]->edges.front()}});
         cc.maps[0]->set(r, c, new lcfoams(f), false);
     }
 

@@ -170,7 +170,7 @@ TEST(OneSimplify, BothMapsRewrittenWithCandidatesInOrder) {
     lcfoams* out = f.next.m->at(0, 3);
     ASSERT_NE(out, nullptr);
     ASSERT_EQ(out->foams.size(), 1u);
-    EXPECT_EQ(asLong(out->foams.front()->coefficient), 1);
+    EXPECT_EQ(intValue(out->foams.front()->coefficient), 1);
     // Incoming: row 0 gone, new rows 1 to 3; only the middle one is left.
     ASSERT_EQ(f.prev.m->rowsSize(), 4u);
     EXPECT_EQ(f.prev.m->rowsSM(0), nullptr);
@@ -180,7 +180,7 @@ TEST(OneSimplify, BothMapsRewrittenWithCandidatesInOrder) {
     lcfoams* in = f.prev.m->at(2, 0);
     ASSERT_NE(in, nullptr);
     ASSERT_EQ(in->foams.size(), 1u);
-    EXPECT_EQ(asLong(in->foams.front()->coefficient), 1);
+    EXPECT_EQ(intValue(in->foams.front()->coefficient), 1);
     // Outgoing candidates first, with prevIndex + 1; then incoming ones.
     ASSERT_EQ(q.size(), 2u);
     EXPECT_EQ(q[0], (Candidate{6, 0, 3}));
@@ -288,7 +288,7 @@ TEST(OneSimplify, FinalReducedStepKeepsOneWebWithTheOldShift) {
     lcfoams* out = next.m->at(0, 1);
     ASSERT_NE(out, nullptr);
     ASSERT_EQ(out->foams.size(), 1u);
-    EXPECT_EQ(asLong(out->foams.front()->coefficient), 1);
+    EXPECT_EQ(intValue(out->foams.front()->coefficient), 1);
     ASSERT_EQ(out->foams.front()->facets.size(), 1u);
     EXPECT_EQ(out->foams.front()->facets.front()->dots, 2);
     EXPECT_TRUE(support::foamCoversWebs(*out->foams.front(), *sp.s.webs[1], *Y));
@@ -297,7 +297,7 @@ TEST(OneSimplify, FinalReducedStepKeepsOneWebWithTheOldShift) {
     lcfoams* in = prev.m->at(1, 0);
     ASSERT_NE(in, nullptr);
     ASSERT_EQ(in->foams.size(), 1u);
-    EXPECT_EQ(asLong(in->foams.front()->coefficient), -1);
+    EXPECT_EQ(intValue(in->foams.front()->coefficient), -1);
     ASSERT_EQ(in->foams.front()->facets.size(), 1u);
     EXPECT_EQ(in->foams.front()->facets.front()->dots, 0);
     EXPECT_TRUE(support::foamCoversWebs(*in->foams.front(), *X, *sp.s.webs[1]));
@@ -320,12 +320,9 @@ TEST(OneSimplify, FinalReducedStepRejectsDigonsSquaresAndCirclesWithARest) {
         sp.s.webs.push_back(w);
         Wiring before(*w);
         restart(sp.s);
-        try {
-            sp.s.oneSimplify(nullptr, nullptr, false, nullptr, 0, true);
-            ADD_FAILURE() << "no throw";
-        } catch (int code) {
-            EXPECT_EQ(code, errReducedLastFace);
-        }
+        EXPECT_EQ(support::thrownBy(
+                      [&] { sp.s.oneSimplify(nullptr, nullptr, false, nullptr, 0, true); }),
+                  errReducedLastFace);
         EXPECT_EQ(sp.s.webs.size(), 1u);
         EXPECT_TRUE(Wiring(*w) == before);
     }

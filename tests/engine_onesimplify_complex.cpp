@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -74,20 +73,7 @@ std::map<int, long> run(const std::vector<int>& gens, unsigned n, bool split) {
     };
     chainComplex cc;
     cc.setToSmall();
-    for (unsigned t = 0; t < m; ++t) {
-        unsigned i = static_cast<unsigned>(std::abs(gens[t])) - 1;
-        for (unsigned j = 0; j < n; ++j) {
-            if (j == i || j == i + 1) continue;
-            cc.tensorLine(at(t, j), at(t + 1, j));
-            simplifyAll(cc, false);
-        }
-        // Counterclockwise: lower left, lower right, upper right, upper left.
-        if (gens[t] > 0)
-            cc.tensorPosCros(at(t, i + 1), at(t + 1, i + 1), at(t + 1, i), at(t, i));
-        else
-            cc.tensorNegCros(at(t, i), at(t, i + 1), at(t + 1, i + 1), at(t + 1, i));
-        simplifyAll(cc, false);
-    }
+    tensorBraidClosure(cc, gens, n, at, [&cc] { simplifyAll(cc, false); });
     if (split) {
         cc.tensorLine(at(m, 0), at(0, 0));
         simplifyAll(cc, true);
@@ -111,9 +97,9 @@ std::map<int, long> run(const std::vector<int>& gens, unsigned n, bool split) {
             if (d0->colsSM(c) == nullptr) continue;
             std::map<unsigned, long> sum;
             for (const auto& e : *d0->colsSM(c)) {
-                long a = asLong(e.value->sumOfCoefficients());
+                long a = intValue(e.value->sumOfCoefficients());
                 for (const auto& f : *d1->colsSM(e.index))
-                    sum[f.index] += a * asLong(f.value->sumOfCoefficients());
+                    sum[f.index] += a * intValue(f.value->sumOfCoefficients());
             }
             for (const auto& s : sum)
                 EXPECT_EQ(s.second, 0) << "d" << k + 1 << " d" << k << " at row " << s.first

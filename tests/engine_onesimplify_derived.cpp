@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine_webs_helpers.h"
 #include "main.h"
 #include "support.h"
 
@@ -57,15 +57,9 @@ std::string describe(const chainComplex& cc) {
                             nodes.push_back(x->isInner ? std::string("s")
                                                        : n == names.end() ? "?" : n->second);
                         }
-                        // The least rotation.
-                        std::string best;
-                        for (size_t r = 0; r < nodes.size(); ++r) {
-                            std::string t;
-                            for (size_t q = 0; q < nodes.size(); ++q)
-                                t += nodes[(r + q) % nodes.size()] + " ";
-                            if (r == 0 || t < best) best = t;
-                        }
-                        cycles.push_back("(" + best + ")");
+                        std::string least;
+                        for (const std::string& n : support::leastRotation(nodes)) least += n + " ";
+                        cycles.push_back("(" + least + ")");
                     }
                     std::sort(cycles.begin(), cycles.end());
                     std::string d = "{" + std::to_string(g->dots);
@@ -73,8 +67,7 @@ std::string describe(const chainComplex& cc) {
                     facets.push_back(d + "}");
                 }
                 std::sort(facets.begin(), facets.end());
-                std::string t = "[" + std::to_string(mpz_get_si(
-                                          static_cast<mpz_srcptr>(f->coefficient.val)));
+                std::string t = "[" + std::to_string(support::intValue(f->coefficient));
                 for (const std::string& g : facets) t += " " + g;
                 terms.push_back(t + " seams " + std::to_string(f->singulars.size()) + "]");
             }
@@ -96,21 +89,10 @@ std::vector<std::string> run(const std::vector<int>& gens, unsigned n) {
     chainComplex cc;
     cc.setToSmall();
     std::vector<std::string> steps;
-    for (unsigned t = 0; t < m; ++t) {
-        unsigned i = static_cast<unsigned>(std::abs(gens[t])) - 1;
-        for (unsigned j = 0; j < n; ++j) {
-            if (j == i || j == i + 1) continue;
-            cc.tensorLine(at(t, j), at(t + 1, j));
-            simplifyIt(cc, 0, false);
-            steps.push_back(describe(cc));
-        }
-        if (gens[t] > 0)
-            cc.tensorPosCros(at(t, i + 1), at(t + 1, i + 1), at(t + 1, i), at(t, i));
-        else
-            cc.tensorNegCros(at(t, i), at(t, i + 1), at(t + 1, i + 1), at(t + 1, i));
+    websTest::tensorBraidClosure(cc, gens, n, at, [&] {
         simplifyIt(cc, 0, false);
         steps.push_back(describe(cc));
-    }
+    });
     cc.deleteContents();
     return steps;
 }

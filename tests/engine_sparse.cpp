@@ -1,15 +1,22 @@
+// The sparse matrix: edge cases of every operation (deleted lines keep their
+// numbers, the codes of bad indices, copies, walks and erasing through an
+// iterator) and long random runs against a dense model.
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "sparmat.h"
+#include "support.h"
 
 namespace {
+
+using support::sparseMatrixIsConsistent;
+using support::thrownBy;
 
 // A small value type for the matrix: copy() makes a new value from the
 // payload, or returns null for payloads that drop out of copies; kill() frees.
@@ -39,63 +46,6 @@ void freeAll(SM& m) {
     m.resize(0, 0);
 }
 
-// Checks the invariants through the public lists: every entry in both lists
-// with the same value, sorted lists, no index naming a deleted line, no null
-// value, every value a distinct object. Returns a description of the first
-// violation, or an empty string.
-std::string checkInvariants(const SM& m) {
-    std::ostringstream err;
-    size_t rowNodes = 0, colNodes = 0;
-    std::set<TV*> values;
-    for (uint32_t r = 0; r < m.rowsSize(); ++r) {
-        auto* row = m.rowsSM(r);
-        if (row == nullptr) continue;
-        int64_t last = -1;
-        for (auto& e : *row) {
-            ++rowNodes;
-            if (static_cast<int64_t>(e.index) <= last) err << "row " << r << " not sorted; ";
-            last = e.index;
-            if (e.value == nullptr) err << "null value at " << r << "," << e.index << "; ";
-            if (!values.insert(e.value).second) err << "shared value at " << r << "; ";
-            if (e.index >= m.colsSize() || m.colsSM(e.index) == nullptr) {
-                err << "row " << r << " names dead column " << e.index << "; ";
-                continue;
-            }
-            int found = 0;
-            for (auto& f : *m.colsSM(e.index))
-                if (f.index == r) {
-                    ++found;
-                    if (f.value != e.value) err << "pointer differs at " << r << "," << e.index << "; ";
-                }
-            if (found != 1) err << "entry " << r << "," << e.index << " in column " << found << "x; ";
-        }
-    }
-    for (uint32_t c = 0; c < m.colsSize(); ++c) {
-        auto* col = m.colsSM(c);
-        if (col == nullptr) continue;
-        int64_t last = -1;
-        for (auto& e : *col) {
-            ++colNodes;
-            if (static_cast<int64_t>(e.index) <= last) err << "column " << c << " not sorted; ";
-            last = e.index;
-            if (e.index >= m.rowsSize() || m.rowsSM(e.index) == nullptr)
-                err << "column " << c << " names dead row " << e.index << "; ";
-        }
-    }
-    if (rowNodes != colNodes) err << "row nodes " << rowNodes << " vs column nodes " << colNodes;
-    return err.str();
-}
-
-template <class F>
-int codeOf(F f) {
-    try {
-        f();
-    } catch (int c) {
-        return c;
-    }
-    return 0;
-}
-
 // ---------------------------------------------------------------- edge cases
 
 TEST(SparseMatrixEdges, DeletedRowKeepsNumbers) {
@@ -110,11 +60,11 @@ TEST(SparseMatrixEdges, DeletedRowKeepsNumbers) {
     EXPECT_EQ(m.at(3, 0)->payload, 3);
     EXPECT_EQ(m.colsSM(2)->size(), 0u) << "column 2 lost its partner node";
     TV* v = new TV(9);
-    EXPECT_EQ(codeOf([&] { m.set(2, 1, v, false); }), errSetDeletedLine);
-    EXPECT_EQ(codeOf([&] { m.at(2, 1); }), errDeletedLine);
-    EXPECT_EQ(codeOf([&] { m.erase(2, 1, nullptr, nullptr); }), errDeletedLine);
+    EXPECT_EQ(thrownBy([&] { m.set(2, 1, v, false); }), errSetDeletedLine);
+    EXPECT_EQ(thrownBy([&] { m.at(2, 1); }), errDeletedLine);
+    EXPECT_EQ(thrownBy([&] { m.erase(2, 1, nullptr, nullptr); }), errDeletedLine);
     delete v;
-    EXPECT_EQ(checkInvariants(m), "");
+    EXPECT_TRUE(sparseMatrixIsConsistent(m));
     EXPECT_EQ(TV::live, 3);
     freeAll(m);
     EXPECT_EQ(TV::live, 0);
@@ -124,14 +74,14 @@ TEST(SparseMatrixEdges, EraseRowCodes) {
     SM m;
     m.resize(3, 2);
     m.set(1, 1, new TV(1), false);
-    EXPECT_EQ(codeOf([&] { m.eraseRow(3, &TV::kill); }), errEraseLinePastEnd);
-    EXPECT_EQ(codeOf([&] { m.eraseRow(1000, &TV::kill); }), errEraseLinePastEnd);
-    EXPECT_EQ(codeOf([&] { m.eraseCol(2, &TV::kill); }), errEraseLinePastEnd);
+    EXPECT_EQ(thrownBy([&] { m.eraseRow(3, &TV::kill); }), errEraseLinePastEnd);
+    EXPECT_EQ(thrownBy([&] { m.eraseRow(1000, &TV::kill); }), errEraseLinePastEnd);
+    EXPECT_EQ(thrownBy([&] { m.eraseCol(2, &TV::kill); }), errEraseLinePastEnd);
     m.eraseRow(1, &TV::kill);
     EXPECT_EQ(TV::live, 0) << "the disposer frees the row's value";
-    EXPECT_EQ(codeOf([&] { m.eraseRow(1, &TV::kill); }), errEraseDeletedLine);
+    EXPECT_EQ(thrownBy([&] { m.eraseRow(1, &TV::kill); }), errEraseDeletedLine);
     m.eraseCol(0, nullptr);
-    EXPECT_EQ(codeOf([&] { m.eraseCol(0, nullptr); }), errEraseDeletedLine);
+    EXPECT_EQ(thrownBy([&] { m.eraseCol(0, nullptr); }), errEraseDeletedLine);
     EXPECT_EQ(m.undeletedCols(), 1u);
     freeAll(m);
 }
@@ -146,10 +96,10 @@ TEST(SparseMatrixEdges, SetCodesAndReplacement) {
     EXPECT_EQ(m.at(0, 1), b);
     EXPECT_EQ(m.colsSM(1)->front().value, b);
     EXPECT_EQ(a->payload, 1) << "the former value stays the caller's";
-    EXPECT_EQ(codeOf([&] { m.set(2, 0, a, false); }), errSetOutside);
-    EXPECT_EQ(codeOf([&] { m.set(0, 2, a, true); }), errSetOutside);
+    EXPECT_EQ(thrownBy([&] { m.set(2, 0, a, false); }), errSetOutside);
+    EXPECT_EQ(thrownBy([&] { m.set(0, 2, a, true); }), errSetOutside);
     m.eraseCol(0, nullptr);
-    EXPECT_EQ(codeOf([&] { m.set(1, 0, a, true); }), errSetDeletedLine);
+    EXPECT_EQ(thrownBy([&] { m.set(1, 0, a, true); }), errSetDeletedLine);
     delete a;
     freeAll(m);
 }
@@ -158,13 +108,13 @@ TEST(SparseMatrixEdges, OutOfRangeIndicesAreCodes) {
     SM m;
     m.resize(2, 2);
     m.set(1, 1, new TV(1), false);
-    EXPECT_EQ(codeOf([&] { m.at(2, 0); }), errDeletedLine);
-    EXPECT_EQ(codeOf([&] { m.at(0, 7); }), errDeletedLine);
-    EXPECT_EQ(codeOf([&] { m.rowsSM(2); }), errDeletedLine);
-    EXPECT_EQ(codeOf([&] { m.colsSM(5); }), errDeletedLine);
-    EXPECT_EQ(codeOf([&] { m.erase(9, 9, nullptr, nullptr); }), errDeletedLine);
-    EXPECT_EQ(codeOf([&] { m.copyRows(2, 1, &TV::copy); }), errCopyDeletedLine);
-    EXPECT_EQ(codeOf([&] { m.copyCols(SM::minusOne - 1, 0, &TV::copy); }), errCopyDeletedLine);
+    EXPECT_EQ(thrownBy([&] { m.at(2, 0); }), errDeletedLine);
+    EXPECT_EQ(thrownBy([&] { m.at(0, 7); }), errDeletedLine);
+    EXPECT_EQ(thrownBy([&] { m.rowsSM(2); }), errDeletedLine);
+    EXPECT_EQ(thrownBy([&] { m.colsSM(5); }), errDeletedLine);
+    EXPECT_EQ(thrownBy([&] { m.erase(9, 9, nullptr, nullptr); }), errDeletedLine);
+    EXPECT_EQ(thrownBy([&] { m.copyRows(2, 1, &TV::copy); }), errCopyDeletedLine);
+    EXPECT_EQ(thrownBy([&] { m.copyCols(SM::minusOne - 1, 0, &TV::copy); }), errCopyDeletedLine);
     EXPECT_EQ(m.rowsSize(), 2u);
     EXPECT_EQ(m.colsSize(), 2u);
     freeAll(m);
@@ -176,7 +126,7 @@ TEST(SparseMatrixEdges, EraseAbsentEntry) {
     m.set(0, 0, new TV(1), false);
     EXPECT_FALSE(m.erase(0, 1, nullptr, nullptr));
     EXPECT_FALSE(m.erase(1, 0, nullptr, nullptr));
-    EXPECT_EQ(checkInvariants(m), "");
+    EXPECT_TRUE(sparseMatrixIsConsistent(m));
     freeAll(m);
 }
 
@@ -185,8 +135,8 @@ TEST(SparseMatrixEdges, CopyRowsZeroTimes) {
     m.resize(2, 2);
     m.set(0, 0, new TV(1), false);
     m.eraseRow(1, &TV::kill);
-    EXPECT_EQ(codeOf([&] { m.copyRows(1, 0, &TV::copy); }), errCopyDeletedLine);
-    EXPECT_EQ(codeOf([&] { m.copyRows(1, 2, &TV::copy); }), errCopyDeletedLine);
+    EXPECT_EQ(thrownBy([&] { m.copyRows(1, 0, &TV::copy); }), errCopyDeletedLine);
+    EXPECT_EQ(thrownBy([&] { m.copyRows(1, 2, &TV::copy); }), errCopyDeletedLine);
     m.copyRows(0, 0, &TV::copy);
     EXPECT_EQ(m.rowsSize(), 2u);
     EXPECT_EQ(TV::live, 1);
@@ -210,7 +160,7 @@ TEST(SparseMatrixEdges, CopyWithNullTransformAppendsEmptyLiveLines) {
     EXPECT_TRUE(m.colsSM(3)->empty());
     EXPECT_EQ(m.rowsSM(0)->size(), 2u);
     EXPECT_EQ(TV::live, 3);
-    EXPECT_EQ(checkInvariants(m), "");
+    EXPECT_TRUE(sparseMatrixIsConsistent(m));
     freeAll(m);
 }
 
@@ -230,7 +180,7 @@ TEST(SparseMatrixEdges, CopyGivesEachNewRowItsOwnValues) {
     }
     EXPECT_NE(m.at(1, 0), m.at(2, 0));
     EXPECT_EQ(m.at(0, 0)->payload, 1) << "the source keeps its values";
-    EXPECT_EQ(checkInvariants(m), "");
+    EXPECT_TRUE(sparseMatrixIsConsistent(m));
     freeAll(m);
 }
 
@@ -307,9 +257,9 @@ TEST(SparseMatrixEdges, EraseThroughIteratorAtEndOfRow) {
     delete v;
     EXPECT_EQ(it.matrix, nullptr);
     // Nothing stands under an iterator at the end.
-    EXPECT_EQ(codeOf([&] { m.erase(&it, false); }), errIteratorOffEntry);
-    EXPECT_EQ(codeOf([&] { it.step(false); }), errIteratorOffEntry);
-    EXPECT_EQ(checkInvariants(m), "");
+    EXPECT_EQ(thrownBy([&] { m.erase(&it, false); }), errIteratorOffEntry);
+    EXPECT_EQ(thrownBy([&] { it.step(false); }), errIteratorOffEntry);
+    EXPECT_TRUE(sparseMatrixIsConsistent(m));
     EXPECT_EQ(TV::live, 0);
     m.resize(0, 0);
 }
@@ -362,7 +312,8 @@ struct Model {
 // Compares contents, invariants and both walks with the model.
 std::string compare(SM& m, const Model& md) {
     std::ostringstream err;
-    err << checkInvariants(m);
+    ::testing::AssertionResult rules = sparseMatrixIsConsistent(m);
+    if (!rules) err << rules.message() << "; ";
     if (m.rowsSize() != md.rows() || m.colsSize() != md.cols()) {
         err << "size " << m.rowsSize() << "x" << m.colsSize();
         return err.str();
@@ -443,7 +394,7 @@ void randomRun(uint32_t seed, int steps) {
             }
             what << "set " << r << "," << c << (append ? " append" : "");
             TV* old = want == 0 ? m.at(r, c) : nullptr;
-            int got = codeOf([&] { m.set(r, c, v, append); });
+            int got = thrownBy([&] { m.set(r, c, v, append); });
             ASSERT_EQ(got, want) << what.str();
             if (want) {
                 delete v;
@@ -458,7 +409,7 @@ void randomRun(uint32_t seed, int steps) {
             what << "erase " << r << "," << c;
             bool ok = r < md.rows() && c < md.cols() && md.rowLive[r] && md.colLive[c];
             if (!ok) {
-                ASSERT_EQ(codeOf([&] { m.erase(r, c, nullptr, nullptr); }), errDeletedLine)
+                ASSERT_EQ(thrownBy([&] { m.erase(r, c, nullptr, nullptr); }), errDeletedLine)
                     << what.str();
                 break;
             }
@@ -516,7 +467,7 @@ void randomRun(uint32_t seed, int steps) {
             what << (isRow ? "eraseRow " : "eraseCol ") << i;
             int want = i >= len ? errEraseLinePastEnd : !live[i] ? errEraseDeletedLine : 0;
             if (want) {
-                int got = codeOf([&] { isRow ? m.eraseRow(i, &TV::kill) : m.eraseCol(i, &TV::kill); });
+                int got = thrownBy([&] { isRow ? m.eraseRow(i, &TV::kill) : m.eraseCol(i, &TV::kill); });
                 ASSERT_EQ(got, want) << what.str();
                 break;
             }
@@ -545,7 +496,7 @@ void randomRun(uint32_t seed, int steps) {
             if (len + n > maxLines) n = 0;
             what << (isRow ? "copyRows " : "copyCols ") << from << " x" << n;
             bool live = from < len && (isRow ? md.rowLive[from] : md.colLive[from]);
-            int got = codeOf([&] {
+            int got = thrownBy([&] {
                 isRow ? m.copyRows(from, n, &TV::copy) : m.copyCols(from, n, &TV::copy);
             });
             ASSERT_EQ(got, live ? 0 : errCopyDeletedLine) << what.str();
@@ -587,7 +538,7 @@ void randomRun(uint32_t seed, int steps) {
             what << "at " << r << "," << c;
             bool ok = r < md.rows() && c < md.cols() && md.rowLive[r] && md.colLive[c];
             TV* v = nullptr;
-            int got = codeOf([&] { v = m.at(r, c); });
+            int got = thrownBy([&] { v = m.at(r, c); });
             ASSERT_EQ(got, ok ? 0 : errDeletedLine) << what.str();
             if (ok) {
                 ASSERT_EQ(v ? v->payload : -1, md.cell[r][c]) << what.str();

@@ -1,3 +1,7 @@
+// Tensoring the complex with a crossing or a strand: the crossing data of both
+// signs, the spaces, maps and shifts predicted from the complex before, the
+// rules every complex keeps between steps, and d o d = 0.
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,8 +22,6 @@ namespace {
 using support::BoundaryPoints;
 
 const int Null = INT_MIN;  // a null slot in the snapshots below
-
-long valueOf(const ratio& r) { return mpz_get_si(static_cast<mpz_srcptr>(r.val)); }
 
 std::vector<oEdge*> edgesOf(const web& w) { return {w.edges.begin(), w.edges.end()}; }
 
@@ -52,24 +54,16 @@ Shape shapeOf(const foam& f, const support::WebObjectMap& m, bool anyOrder = fal
         const iEdge* s = static_cast<const iEdge*>(x);
         return {m(s->points[0]), m(s->points[1])};
     };
-    auto least = [](auto v) {
-        auto best = v;
-        for (size_t r = 1; r < v.size(); ++r) {
-            std::rotate(v.begin(), v.begin() + 1, v.end());
-            best = std::min(best, v);
-        }
-        return best;
-    };
     std::map<const facet*, Shape::Facet> desc;
     Shape sh;
-    sh.coefficient = valueOf(f.coefficient);
+    sh.coefficient = support::intValue(f.coefficient);
     for (const facet* g : f.facets) {
         Shape::Facet d;
         d.first = g->dots;
         for (const boundary& c : g->boundaries) {
             std::vector<Shape::Elem> v;
             for (const edge* x : c) v.push_back(elem(x));
-            d.second.push_back(least(v));
+            d.second.push_back(support::leastRotation(v));
         }
         std::sort(d.second.begin(), d.second.end());
         desc[g] = d;
@@ -79,7 +73,7 @@ Shape shapeOf(const foam& f, const support::WebObjectMap& m, bool anyOrder = fal
         sh.seams.push_back({elem(s), {desc[s->facets[0]], desc[s->facets[1]], desc[s->facets[2]]}});
         std::vector<Shape::Facet>& three = sh.seams.back().second;
         if (anyOrder) std::sort(three.begin(), three.end());
-        else three = least(three);
+        else three = support::leastRotation(three);
     }
     std::sort(sh.facets.begin(), sh.facets.end());
     std::sort(sh.seams.begin(), sh.seams.end());
@@ -145,27 +139,16 @@ std::string checkComplex(const chainComplex& cc) {
             err << "map " << k << " is " << m.rowsSize() << "x" << m.colsSize() << "; ";
             continue;
         }
-        size_t rowNodes = 0, colNodes = 0;
-        for (uint32_t c = 0; c < m.colsSize(); ++c)
-            if (m.colsSM(c) != nullptr) colNodes += m.colsSM(c)->size();
+        auto lists = support::sparseMatrixIsConsistent(m);
+        if (!lists) err << "map " << k << ": " << lists.message() << "; ";
         for (uint32_t r = 0; r < m.rowsSize(); ++r) {
             auto* row = m.rowsSM(r);
             if (row == nullptr) continue;
-            int64_t last = -1;
             for (auto& e : *row) {
-                ++rowNodes;
                 std::ostringstream at;
                 at << "map " << k << " entry " << r << "," << e.index << ": ";
-                if (static_cast<int64_t>(e.index) <= last) err << at.str() << "unsorted; ";
-                last = e.index;
-                if (e.index >= m.colsSize() || m.colsSM(e.index) == nullptr) {
-                    err << at.str() << "dead column; ";
-                    continue;
-                }
-                bool partner = false;
-                for (auto& f : *m.colsSM(e.index))
-                    if (f.index == r && f.value == e.value) partner = true;
-                if (!partner) err << at.str() << "no partner node; ";
+                // An entry at a dead column is reported above.
+                if (e.index >= m.colsSize() || m.colsSM(e.index) == nullptr) continue;
                 const lcfoams* l = e.value;
                 if (l->foams.empty()) err << at.str() << "zero; ";
                 if (l->doGlueSS) err << at.str() << "doGlueSS set; ";
@@ -184,7 +167,6 @@ std::string checkComplex(const chainComplex& cc) {
                 }
             }
         }
-        if (rowNodes != colNodes) err << "map " << k << ": row and column nodes differ; ";
     }
     return err.str();
 }
@@ -232,7 +214,7 @@ Snap snap(const chainComplex& cc) {
         s.entries.emplace_back();
         for (MatrixIterator<lcfoams> it = m->begin(false); it.matrix != nullptr; it.step(false)) {
             const lcfoams* l = it.entryIt->value;
-            s.entries.back()[{it.rowIdx, it.entryIt->index}] = {valueOf(l->sumOfCoefficients()),
+            s.entries.back()[{it.rowIdx, it.entryIt->index}] = {support::intValue(l->sumOfCoefficients()),
                                                                  l->foams.size()};
         }
     }

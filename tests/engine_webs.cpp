@@ -15,15 +15,6 @@ using support::BoundaryPoints;
 
 namespace {
 
-// Runs a removal that must fail: false, nothing written, the web unchanged.
-void expectNothingFound(Removal r, const web& w) {
-    Wiring before(w);
-    Outputs o;
-    EXPECT_FALSE(runRemoval(r, w, o));
-    EXPECT_TRUE(o.untouched());
-    EXPECT_TRUE(Wiring(w) == before);
-}
-
 // The same square by hand, the first source's slots turned so that the pair
 // (0, 1) is taken, with transit points on the sides and on the open strands.
 // Returns the web; corners and chains through the out-parameters.
@@ -66,21 +57,108 @@ web* singleEdgeDigon(BoundaryPoints& pts) {
     return w;
 }
 
-// ---------------------------------------------------------------- circles
+// ---------------------------------------------------------------- nothing to remove
 
-TEST(WebsCircle, NoCircleWritesNothing) {
-    BoundaryPoints pts(4);
-    OwnedWeb empty;
-    expectNothingFound(Circle, *empty);
-    OwnedWeb strand;
-    support::addStrand(*strand, pts[0], pts[1], 2);
-    expectNothingFound(Circle, *strand);
-    OwnedWeb sink;
-    support::addSink(*sink, pts[0], pts[1], pts[2]);
-    expectNothingFound(Circle, *sink);
-    OwnedWeb th(theta(1, 0, 2));
-    expectNothingFound(Circle, *th);
+// A web in which a removal finds no face of its kind.
+struct NothingCase {
+    const char* name;
+    Removal removal;
+    std::function<web*(BoundaryPoints&)> build;
+};
+
+// A new web, filled by fill.
+web* webOf(const std::function<void(web&)>& fill) {
+    web* w = new web();
+    fill(*w);
+    return w;
 }
+
+const NothingCase nothingCases[] = {
+    {"NoCircleInTheEmptyWeb", Circle, [](BoundaryPoints&) { return new web(); }},
+    {"NoCircleInAStrand", Circle,
+     [](BoundaryPoints& pts) {
+         return webOf([&](web& w) { support::addStrand(w, pts[0], pts[1], 2); });
+     }},
+    {"NoCircleInASink", Circle,
+     [](BoundaryPoints& pts) {
+         return webOf([&](web& w) { support::addSink(w, pts[0], pts[1], pts[2]); });
+     }},
+    {"NoCircleInTheta", Circle, [](BoundaryPoints&) { return theta(1, 0, 2); }},
+    {"NoDigonInTheEmptyWeb", Digon, [](BoundaryPoints&) { return new web(); }},
+    {"NoDigonInALoop", Digon,
+     [](BoundaryPoints&) { return webOf([](web& w) { support::addLoop(w, 3); }); }},
+    {"NoDigonInASource", Digon,
+     [](BoundaryPoints& pts) {
+         return webOf([&](web& w) { support::addSource(w, pts[0], pts[1], pts[2]); });
+     }},
+    {"NoDigonInASink", Digon,
+     [](BoundaryPoints& pts) {
+         return webOf([&](web& w) { support::addSink(w, pts[0], pts[1], pts[2]); });
+     }},
+    // A source with one strand to a sink whose other strands are open.
+    {"NoDigonInOneStrandFromSourceToSink", Digon,
+     [](BoundaryPoints& pts) {
+         return webOf([&](web& w) {
+             oEdge* vp = support::addEdge(w, nullptr, nullptr);
+             oEdge* va = support::addEdge(w, nullptr, pts[0]);
+             oEdge* vb = support::addEdge(w, nullptr, pts[1]);
+             oEdge* cp = support::addEdge(w, pts[2], nullptr);
+             oEdge* dp = support::addEdge(w, pts[3], nullptr);
+             support::addVertex(w, false, va, vb, vp);
+             support::addVertex(w, true, cp, vp, dp);
+         });
+     }},
+    {"NoSquareInTheEmptyWeb", Square, [](BoundaryPoints&) { return new web(); }},
+    {"NoSquareInALoop", Square,
+     [](BoundaryPoints&) { return webOf([](web& w) { support::addLoop(w, 2); }); }},
+    {"NoSquareInASource", Square,
+     [](BoundaryPoints& pts) {
+         return webOf([&](web& w) { support::addSource(w, pts[0], pts[1], pts[2]); });
+     }},
+    {"NoSquareInTheta", Square, [](BoundaryPoints&) { return theta(0, 1, 0); }},
+    // V: [to N1, to N2, to N1]; W: [to N1, to N2, to a]; N1: [V, V, W];
+    // N2: [V, W, from b].
+    {"SquareTouchingADigonIsNotTaken", Square,
+     [](BoundaryPoints& pts) {
+         return webOf([&](web& w) {
+             oEdge* v1 = support::addEdge(w, nullptr, nullptr);
+             oEdge* v2 = support::addEdge(w, nullptr, nullptr);
+             oEdge* v3 = support::addEdge(w, nullptr, nullptr);
+             oEdge* w1 = support::addEdge(w, nullptr, nullptr);
+             oEdge* w2 = support::addEdge(w, nullptr, nullptr);
+             oEdge* wa = support::addEdge(w, nullptr, pts[0]);
+             oEdge* bn = support::addEdge(w, pts[1], nullptr);
+             support::addVertex(w, false, v1, v2, v3);
+             support::addVertex(w, false, w1, w2, wa);
+             support::addVertex(w, true, v1, v3, w1);
+             support::addVertex(w, true, v2, w2, bn);
+         });
+     }},
+};
+
+void PrintTo(const NothingCase& c, std::ostream* os) { *os << c.name; }
+
+class WebsNothingFound : public ::testing::TestWithParam<NothingCase> {};
+
+// The removal fails, writes nothing and leaves the web as it was.
+TEST_P(WebsNothingFound, WritesNothingAndLeavesTheWeb) {
+    const NothingCase& c = GetParam();
+    BoundaryPoints pts(4);
+    OwnedWeb w(c.build(pts));
+    ASSERT_TRUE(support::webIsConsistent(*w));
+    Wiring before(*w);
+    Outputs o;
+    EXPECT_FALSE(runRemoval(c.removal, *w, o));
+    EXPECT_TRUE(o.untouched());
+    EXPECT_TRUE(Wiring(*w) == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, WebsNothingFound, ::testing::ValuesIn(nothingCases),
+                         [](const ::testing::TestParamInfo<NothingCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
+// ---------------------------------------------------------------- circles
 
 TEST(WebsCircle, ClosedEdgeGivesThreeShiftedCopies) {
     BoundaryPoints pts(2);
@@ -101,8 +179,8 @@ TEST(WebsCircle, ClosedEdgeGivesThreeShiftedCopies) {
         EXPECT_EQ(nw->edges.size(), w->edges.size() - 1);
         const foam* from = o.fromOld[k];
         const foam* to = o.toOld[k];
-        EXPECT_EQ(asLong(from->coefficient), -1);
-        EXPECT_EQ(asLong(to->coefficient), 1);
+        EXPECT_EQ(intValue(from->coefficient), -1);
+        EXPECT_EQ(intValue(to->coefficient), 1);
         const facet* cap = from->facets.back();
         EXPECT_EQ(cap->dots, k);
         ASSERT_EQ(cap->boundaries.size(), 1u);
@@ -164,31 +242,6 @@ TEST(WebsCircle, OfTwoCirclesTheFirstInTheEdgeListWins) {
 
 // ---------------------------------------------------------------- digons
 
-TEST(WebsDigon, NoDigonWritesNothing) {
-    BoundaryPoints pts(4);
-    OwnedWeb empty;
-    expectNothingFound(Digon, *empty);
-    OwnedWeb loop;
-    support::addLoop(*loop, 3);
-    expectNothingFound(Digon, *loop);
-    OwnedWeb source;
-    support::addSource(*source, pts[0], pts[1], pts[2]);
-    expectNothingFound(Digon, *source);
-    OwnedWeb sink;
-    support::addSink(*sink, pts[0], pts[1], pts[2]);
-    expectNothingFound(Digon, *sink);
-    // A source with one strand to a sink whose other strands are open.
-    OwnedWeb one;
-    oEdge* vp = support::addEdge(*one, nullptr, nullptr);
-    oEdge* va = support::addEdge(*one, nullptr, pts[0]);
-    oEdge* vb = support::addEdge(*one, nullptr, pts[1]);
-    oEdge* cp = support::addEdge(*one, pts[2], nullptr);
-    oEdge* dp = support::addEdge(*one, pts[3], nullptr);
-    support::addVertex(*one, false, va, vb, vp);
-    support::addVertex(*one, true, cp, vp, dp);
-    expectNothingFound(Digon, *one);
-}
-
 TEST(WebsDigon, ThetaTakesSlotsZeroAndOne) {
     OwnedWeb w(theta(1, 0, 2));
     w->qShift = 3;
@@ -227,7 +280,7 @@ TEST(WebsDigon, ThetaTakesSlotsZeroAndOne) {
         EXPECT_EQ(steps, 4u);
 
         const foam* from = o.fromOld[k];
-        EXPECT_EQ(asLong(from->coefficient), sigma);
+        EXPECT_EQ(intValue(from->coefficient), sigma);
         ASSERT_GE(from->facets.size(), 3u);
         facet* d1 = nthFacet(from, from->facets.size() - 2);
         facet* d2 = from->facets.back();
@@ -251,7 +304,7 @@ TEST(WebsDigon, ThetaTakesSlotsZeroAndOne) {
         EXPECT_TRUE(holdsJoin) << "the copy of the joining edge stays in its identity facet";
 
         const foam* to = o.toOld[k];
-        EXPECT_EQ(asLong(to->coefficient), 1);
+        EXPECT_EQ(intValue(to->coefficient), 1);
         EXPECT_EQ(nthFacet(to, to->facets.size() - 2)->dots, 1 - k);
         EXPECT_EQ(to->facets.back()->dots, 0);
         EXPECT_EQ(from->degree(), -sigma);
@@ -305,40 +358,6 @@ TEST(WebsDigon, OutputVectorsOfOtherSizesComeBackWithTwo) {
 
 // ---------------------------------------------------------------- squares
 
-TEST(WebsSquare, NoSquareWritesNothing) {
-    BoundaryPoints pts(4);
-    OwnedWeb empty;
-    expectNothingFound(Square, *empty);
-    OwnedWeb loop;
-    support::addLoop(*loop, 2);
-    expectNothingFound(Square, *loop);
-    OwnedWeb source;
-    support::addSource(*source, pts[0], pts[1], pts[2]);
-    expectNothingFound(Square, *source);
-    OwnedWeb th(theta(0, 1, 0));
-    expectNothingFound(Square, *th);
-}
-
-TEST(WebsSquare, SquareTouchingADigonIsNotTaken) {
-    BoundaryPoints pts(3);
-    OwnedWeb w;
-    // V: [to N1, to N2, to N1]; W: [to N1, to N2, to a]; N1: [V, V, W];
-    // N2: [V, W, from b].
-    oEdge* v1 = support::addEdge(*w, nullptr, nullptr);
-    oEdge* v2 = support::addEdge(*w, nullptr, nullptr);
-    oEdge* v3 = support::addEdge(*w, nullptr, nullptr);
-    oEdge* w1 = support::addEdge(*w, nullptr, nullptr);
-    oEdge* w2 = support::addEdge(*w, nullptr, nullptr);
-    oEdge* wa = support::addEdge(*w, nullptr, pts[0]);
-    oEdge* bn = support::addEdge(*w, pts[1], nullptr);
-    support::addVertex(*w, false, v1, v2, v3);
-    support::addVertex(*w, false, w1, w2, wa);
-    support::addVertex(*w, true, v1, v3, w1);
-    support::addVertex(*w, true, v2, w2, bn);
-    ASSERT_TRUE(support::webIsConsistent(*w));
-    expectNothingFound(Square, *w);
-}
-
 TEST(WebsSquare, GoalThatDoesNotLeadBackThrows18) {
     BoundaryPoints pts(6);
     OwnedWeb w;
@@ -349,13 +368,9 @@ TEST(WebsSquare, GoalThatDoesNotLeadBackThrows18) {
     support::addVertex(*w, false, vn, va, vb);
     iPoint* n = support::addSink(*w, pts[2], pts[3], pts[4]);
     vn->points[1] = n;
-    try {
-        Outputs o;
-        w->find4Gon(o.newWebs, o.toOld, o.fromOld);
-        ADD_FAILURE() << "no throw";
-    } catch (int code) {
-        EXPECT_EQ(code, errSquareGoal);
-    }
+    Outputs o;
+    EXPECT_EQ(support::thrownBy([&] { w->find4Gon(o.newWebs, o.toOld, o.fromOld); }),
+              errSquareGoal);
 }
 
 TEST(WebsSquare, TwoCrossingsGiveBothResolutions) {
@@ -403,10 +418,10 @@ TEST(WebsSquare, TwoCrossingsGiveBothResolutions) {
     }
     const foam* f0 = o.fromOld[0];
     const foam* f1 = o.fromOld[1];
-    EXPECT_EQ(asLong(f0->coefficient), -1);
-    EXPECT_EQ(asLong(f1->coefficient), 1);
-    EXPECT_EQ(asLong(o.toOld[0]->coefficient), 1);
-    EXPECT_EQ(asLong(o.toOld[1]->coefficient), -1);
+    EXPECT_EQ(intValue(f0->coefficient), -1);
+    EXPECT_EQ(intValue(f1->coefficient), 1);
+    EXPECT_EQ(intValue(o.toOld[0]->coefficient), 1);
+    EXPECT_EQ(intValue(o.toOld[1]->coefficient), -1);
     for (int k = 0; k < 2; ++k) {
         EXPECT_EQ(o.fromOld[k]->degree(), 0);
         EXPECT_EQ(o.toOld[k]->degree(), 0);
@@ -529,9 +544,7 @@ void PrintTo(const InverseCase& c, std::ostream* os) { *os << c.name; }
 
 class WebsInverse : public ::testing::TestWithParam<InverseCase> {};
 
-// toOld[k] glued under fromOld[j] along the old web: zero for j != k, one
-// undotted identity-like foam with coefficient 1 for j = k. The two sides come
-// from two calls, so that the foams share only the old web's edges.
+// toOld[k] glued under fromOld[j] along the old web gives the identity matrix.
 TEST_P(WebsInverse, GluedBackAndForthGivesTheIdentityMatrix) {
     const InverseCase& c = GetParam();
     BoundaryPoints pts(6);
@@ -539,26 +552,7 @@ TEST_P(WebsInverse, GluedBackAndForthGivesTheIdentityMatrix) {
     Outputs lower, upper;
     ASSERT_TRUE(runRemoval(c.removal, *w, lower));
     ASSERT_TRUE(runRemoval(c.removal, *w, upper));
-    for (unsigned k = 0; k < c.n; ++k) {
-        for (unsigned j = 0; j < c.n; ++j) {
-            SCOPED_TRACE("k = " + std::to_string(k) + ", j = " + std::to_string(j));
-            foam* F = lower.toOld[k]->copy(false);
-            F->glueFoam(upper.fromOld[j]->copy(false));
-            lcfoams* L = new lcfoams(F);
-            L->simplify();
-            if (j != k) {
-                EXPECT_TRUE(L->foams.empty());
-            } else {
-                ASSERT_EQ(L->foams.size(), 1u);
-                const foam* r = L->foams.front();
-                EXPECT_EQ(asLong(r->coefficient), 1);
-                for (const facet* x : r->facets) EXPECT_EQ(x->dots, 0);
-                EXPECT_TRUE(L->dualEqualsInverse(*lower.newWebs[k]));
-                EXPECT_TRUE(support::foamCoversWebs(*r, *lower.newWebs[k], *upper.newWebs[k]));
-            }
-            L->kill();
-        }
-    }
+    expectGluedBackAndForthIsIdentity(lower, upper, c.n);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, WebsInverse, ::testing::ValuesIn(inverseCases),

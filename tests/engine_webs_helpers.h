@@ -1,12 +1,14 @@
+// Helpers of the web-simplification tests: snapshots of a web's wiring, the
+// outputs of one removal with their cleanup and the checks of its results, a
+// few webs, and the tensoring of a braid closure level by level.
 #ifndef SORVEL_TESTS_ENGINE_WEBS_HELPERS_H
 #define SORVEL_TESTS_ENGINE_WEBS_HELPERS_H
-
-// Helpers of the web-simplification tests: snapshots of a web's wiring, the
-// outputs of one removal with their cleanup, and a few webs.
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "main.h"
@@ -14,7 +16,7 @@
 
 namespace websTest {
 
-inline long asLong(const ratio& r) { return mpz_get_si(static_cast<mpz_srcptr>(r.val)); }
+using support::intValue;
 
 // Everything about a web that a removal must leave as it was: both lists in
 // order, every slot of every point, both ends of every edge.
@@ -164,6 +166,36 @@ inline void checkContract(const web& old, const Wiring& before, const Outputs& o
     }
 }
 
+// Two removals of the same face (so that their foams share only the old web's
+// edges), glued back and forth: toOld[k] of lower glued under fromOld[j] of
+// upper and simplified is zero for j != k, and for j = k one undotted foam
+// with coefficient 1 from the k-th new web to itself that is its identity.
+inline void expectGluedBackAndForthIsIdentity(const Outputs& lower, const Outputs& upper,
+                                              unsigned n) {
+    for (unsigned k = 0; k < n; ++k) {
+        for (unsigned j = 0; j < n; ++j) {
+            SCOPED_TRACE("k = " + std::to_string(k) + ", j = " + std::to_string(j));
+            foam* F = lower.toOld[k]->copy(false);
+            F->glueFoam(upper.fromOld[j]->copy(false));
+            lcfoams* L = new lcfoams(F);
+            L->simplify();
+            if (j != k) {
+                EXPECT_TRUE(L->foams.empty());
+            } else {
+                EXPECT_EQ(L->foams.size(), 1u);
+                if (L->foams.size() == 1) {
+                    const foam* r = L->foams.front();
+                    EXPECT_EQ(intValue(r->coefficient), 1);
+                    for (const facet* x : r->facets) EXPECT_EQ(x->dots, 0);
+                    EXPECT_TRUE(L->dualEqualsInverse(*lower.newWebs[k]));
+                    EXPECT_TRUE(support::foamCoversWebs(*r, *lower.newWebs[k], *upper.newWebs[k]));
+                }
+            }
+            L->kill();
+        }
+    }
+}
+
 // The theta web: a source q with three strands to a sink p, strand k through
 // transits[k] transit points. Edges in strand order; points: the transit
 // points, then q, then p. The sink lists the strands in the opposite sense.
@@ -195,6 +227,29 @@ inline web* twoCrossingSquare(support::BoundaryPoints& pts) {
     web* w = crossingVertexWeb(pts[0], pts[1], pts[2], pts[3]);
     w->composeWeb(crossingVertexWeb(pts[4], pts[5], pts[3], pts[2]));
     return w;
+}
+
+// Tensors cc with the closure of a braid (generators +i / -i for sigma_i and
+// its inverse, on n strands), level by level: at(t, j) is the point of strand
+// j at level t. Each untouched strand and then the crossing of a level is
+// tensored in turn, and after each the step runs.
+template <class At, class Step>
+void tensorBraidClosure(chainComplex& cc, const std::vector<int>& gens, unsigned n, At at,
+                        Step step) {
+    for (unsigned t = 0; t < gens.size(); ++t) {
+        unsigned i = static_cast<unsigned>(std::abs(gens[t])) - 1;
+        for (unsigned j = 0; j < n; ++j) {
+            if (j == i || j == i + 1) continue;
+            cc.tensorLine(at(t, j), at(t + 1, j));
+            step();
+        }
+        // Counterclockwise: lower left, lower right, upper right, upper left.
+        if (gens[t] > 0)
+            cc.tensorPosCros(at(t, i + 1), at(t + 1, i + 1), at(t + 1, i), at(t, i));
+        else
+            cc.tensorNegCros(at(t, i), at(t, i + 1), at(t + 1, i + 1), at(t + 1, i));
+        step();
+    }
 }
 
 }  // namespace websTest

@@ -120,25 +120,7 @@ void checkInverse(const web& w) {
     int code = w.findNGon(lower.newWebs, lower.toOld, lower.fromOld);
     if (code == faceNone) return;
     ASSERT_EQ(w.findNGon(upper.newWebs, upper.toOld, upper.fromOld), code);
-    unsigned n = code == faceCircle ? 3 : 2;
-    for (unsigned k = 0; k < n; ++k) {
-        for (unsigned j = 0; j < n; ++j) {
-            foam* F = lower.toOld[k]->copy(false);
-            F->glueFoam(upper.fromOld[j]->copy(false));
-            lcfoams* L = new lcfoams(F);
-            L->simplify();
-            if (j != k) {
-                EXPECT_TRUE(L->foams.empty()) << "k " << k << " j " << j;
-            } else {
-                EXPECT_EQ(L->foams.size(), 1u) << "k " << k;
-                EXPECT_TRUE(L->dualEqualsInverse(*lower.newWebs[k])) << "k " << k;
-                if (L->foams.size() == 1) {
-                    EXPECT_EQ(asLong(L->foams.front()->coefficient), 1) << "k " << k;
-                }
-            }
-            L->kill();
-        }
-    }
+    expectGluedBackAndForthIsIdentity(lower, upper, code == faceCircle ? 3 : 2);
 }
 
 TEST(WebsRandomClosed, RemovalEndsInOneEmptyWebPerColouring) {

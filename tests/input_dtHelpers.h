@@ -1,8 +1,7 @@
-#ifndef SORVEL_TESTS_INPUT_DTHELPERS_H
-#define SORVEL_TESTS_INPUT_DTHELPERS_H
-
 // Tables of a Dowker-Thistlethwaite code for driving the walk directly, DT
 // codes of braid closures, and the face count of a diagram.
+#ifndef SORVEL_TESTS_INPUT_DTHELPERS_H
+#define SORVEL_TESTS_INPUT_DTHELPERS_H
 
 #include <string>
 #include <vector>

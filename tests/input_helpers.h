@@ -1,7 +1,6 @@
+// Small helpers shared by the tests of the command line and the notations.
 #ifndef SORVEL_TESTS_INPUT_HELPERS_H
 #define SORVEL_TESTS_INPUT_HELPERS_H
-
-// Small helpers shared by the tests of the command line and the notations.
 
 #include <iostream>
 #include <sstream>

@@ -5,18 +5,16 @@
 
 #include <algorithm>
 #include <iostream>
-#include <sstream>
 
 #include "main.h"
 #include "run_support.h"
+#include "support.h"
 
 namespace {
 
 std::string captureDisplayFloat(float f) {
-    std::ostringstream out;
-    std::streambuf* old = std::cout.rdbuf(out.rdbuf());
+    support::StreamCapture out(std::cout);
     displayFloat(f);
-    std::cout.rdbuf(old);
     return out.str();
 }
 
@@ -39,12 +37,7 @@ TEST(RunDriverSmall, IncomingPositionsByAction) {
     EXPECT_FALSE(isIncoming(3, 2));
     EXPECT_TRUE(isIncoming(0, 3));
     EXPECT_FALSE(isIncoming(1, 3));
-    EXPECT_THROW(isIncoming(0, 6), int);
-    try {
-        isIncoming(0, 6);
-    } catch (int code) {
-        EXPECT_EQ(code, errUnknownAction);
-    }
+    EXPECT_EQ(support::thrownBy([] { isIncoming(0, 6); }), errUnknownAction);
 }
 
 TEST(RunDriverGirth, GreedyOrderOfFourCrossings) {

@@ -1,3 +1,8 @@
+// Homology from the simplified complex: rank and torsion of single blocks from
+// their elementary divisors (and the overflow that ends the process), whole
+// complexes by q-degree with removed slots, the map-degree error, rational
+// mode without PARI, and the conversion of GMP integers for PARI.
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -246,11 +251,7 @@ TEST(RunHomologyComplex, EntryBetweenDifferentQDegreesIsError33) {
     std::string err;
     {
         StreamCapture cap(std::cerr);
-        try {
-            computeOf(b.cc, false);
-        } catch (int n) {
-            code = n;
-        }
+        code = support::thrownBy([&] { computeOf(b.cc, false); });
         err = cap.str();
     }
     EXPECT_EQ(code, errMapDegree);

@@ -1,3 +1,7 @@
+// The reports of a result: the homology polynomial and its sum, the mirror
+// comparison, the result block with its torsion sections, the title, help and
+// diagram lines, and the memory figure.
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,8 +16,6 @@ namespace {
 
 using namespace reportsTest;
 
-// A table of nSpaces rows of QIdx entries with the given (t-index, q-index,
-// count) entries.
 // ---------------------------------------------------------------- polynomial
 
 struct PolyCase {

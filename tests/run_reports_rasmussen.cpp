@@ -1,3 +1,7 @@
+// The s_3-concordance invariant: the splitting of a table into pairs (against
+// an exhaustive search on random tables), its candidates and the line that
+// reports them.
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -179,16 +183,31 @@ INSTANTIATE_TEST_SUITE_P(
                 std::string(several) + "-2 or 0.\n"}),
     [](const ::testing::TestParamInfo<RasCase>& info) { return std::string(info.param.name); });
 
-TEST(RunReportsRasmussenLine, ThreeCandidatesPage2IsTheLastThatSplitsOnPage2) {
+// The line for given candidates, page-2 candidate and offset.
+struct LineCase {
+    const char* name;
+    std::vector<unsigned> candidates;
+    unsigned page2;
+    int offset;
+    std::string line;
+};
+
+class RunReportsRasmussenLine : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(RunReportsRasmussenLine, PrintsTheLine) {
+    const LineCase& c = GetParam();
     StreamCapture cap(std::cout);
-    printRasmussen({0, 2, 4}, 2, -2);
-    EXPECT_EQ(cap.str(), std::string(several) + "-2, 0 or 2" + page2Clause + "0.\n");
+    printRasmussen(c.candidates, c.page2, c.offset);
+    EXPECT_EQ(cap.str(), c.line);
 }
 
-TEST(RunReportsRasmussenLine, Page2ValueMustBeACandidate) {
-    StreamCapture cap(std::cout);
-    printRasmussen({0, 2, 4, 6}, 8, 0);
-    EXPECT_EQ(cap.str(), std::string(several) + "0, 2, 4 or 6.\n");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunReportsRasmussenLine,
+    ::testing::Values(
+        LineCase{"ThreeCandidatesPage2IsTheLastThatSplitsOnPage2", {0, 2, 4}, 2, -2,
+                 std::string(several) + "-2, 0 or 2" + page2Clause + "0.\n"},
+        LineCase{"Page2ValueMustBeACandidate", {0, 2, 4, 6}, 8, 0,
+                 std::string(several) + "0, 2, 4 or 6.\n"}),
+    [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

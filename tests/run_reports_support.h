@@ -1,30 +1,17 @@
+// Helpers of the report and homology tests: hand-made tables of dimensions,
+// and the stream capture they read printed text with.
 #ifndef SORVEL_TESTS_RUN_REPORTS_SUPPORT_H
 #define SORVEL_TESTS_RUN_REPORTS_SUPPORT_H
 
-#include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "main.h"
+#include "support.h"
 
-// Helpers of the report and homology tests.
 namespace reportsTest {
 
-// Redirects a standard stream into a string buffer for the life of the object.
-class StreamCapture {
-public:
-    explicit StreamCapture(std::ostream& s) : stream_(s), old_(s.rdbuf(&buf_)) {}
-    ~StreamCapture() { stream_.rdbuf(old_); }
-    StreamCapture(const StreamCapture&) = delete;
-    StreamCapture& operator=(const StreamCapture&) = delete;
-    std::string str() const { return buf_.str(); }
-
-private:
-    std::stringbuf buf_;
-    std::ostream& stream_;
-    std::streambuf* old_;
-};
+using support::StreamCapture;
 
 // One (t-index, q-index, count) entry of a table.
 struct TableEntry {

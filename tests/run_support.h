@@ -1,7 +1,6 @@
+// Running the sorvel binary from tests: its output, error text and how it ended.
 #ifndef SORVEL_TESTS_RUN_SUPPORT_H
 #define SORVEL_TESTS_RUN_SUPPORT_H
-
-// Running the sorvel binary from tests: its output, error text and how it ended.
 
 #include <limits>
 #include <string>

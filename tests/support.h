@@ -1,21 +1,107 @@
+// Shared helpers of the unit tests: checks of the rules that webs, foams and
+// sparse matrices keep between operations, the code a call throws, small
+// builders for hand-made webs and foams, coefficients, foam comparison and the
+// registry of boundary points. Header-only; no test cases here.
 #ifndef SORVEL_TESTS_SUPPORT_H
 #define SORVEL_TESTS_SUPPORT_H
-
-// Shared helpers for the unit tests: checks of the rules that webs and foams
-// keep between operations, small builders for hand-made webs, and the
-// registry of boundary points. Header-only; no test cases here.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "main.h"
 
 namespace support {
+
+// ---------------------------------------------------------------- printed text
+
+// Redirects a standard stream into a string buffer for the life of the object.
+class StreamCapture {
+public:
+    explicit StreamCapture(std::ostream& s) : stream_(s), old_(s.rdbuf(&buf_)) {}
+    ~StreamCapture() { stream_.rdbuf(old_); }
+    StreamCapture(const StreamCapture&) = delete;
+    StreamCapture& operator=(const StreamCapture&) = delete;
+    std::string str() const { return buf_.str(); }
+
+private:
+    std::stringbuf buf_;
+    std::ostream& stream_;
+    std::streambuf* old_;
+};
+
+// ---------------------------------------------------------------- thrown codes
+
+// The code that f throws as a bare int, or 0 when it returns (no named code
+// is 0).
+template <class F>
+int thrownBy(F&& f) {
+    try {
+        f();
+    } catch (int code) {
+        return code;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- sparse matrices
+
+// The rules of a sparse matrix, read through its public lists: every row and
+// every column sorted by index; every entry of a row at a live column and
+// found there exactly once, with the same value; every entry of a column at a
+// live row; as many nodes in the rows as in the columns; no null value and no
+// value held by two entries.
+template <class T>
+::testing::AssertionResult sparseMatrixIsConsistent(const SparseMatrix<T>& m) {
+    std::ostringstream err;
+    size_t rowNodes = 0, colNodes = 0;
+    std::set<const T*> values;
+    for (uint32_t r = 0; r < m.rowsSize(); ++r) {
+        auto* row = m.rowsSM(r);
+        if (row == nullptr) continue;
+        int64_t last = -1;
+        for (auto& e : *row) {
+            ++rowNodes;
+            if (static_cast<int64_t>(e.index) <= last) err << " row " << r << " not sorted;";
+            last = e.index;
+            if (e.value == nullptr) err << " null value at " << r << "," << e.index << ";";
+            if (!values.insert(e.value).second) err << " shared value at " << r << ";";
+            if (e.index >= m.colsSize() || m.colsSM(e.index) == nullptr) {
+                err << " row " << r << " names dead column " << e.index << ";";
+                continue;
+            }
+            int found = 0;
+            for (auto& f : *m.colsSM(e.index))
+                if (f.index == r) {
+                    ++found;
+                    if (f.value != e.value) err << " pointer differs at " << r << "," << e.index << ";";
+                }
+            if (found != 1) err << " entry " << r << "," << e.index << " in column " << found << "x;";
+        }
+    }
+    for (uint32_t c = 0; c < m.colsSize(); ++c) {
+        auto* col = m.colsSM(c);
+        if (col == nullptr) continue;
+        int64_t last = -1;
+        for (auto& e : *col) {
+            ++colNodes;
+            if (static_cast<int64_t>(e.index) <= last) err << " column " << c << " not sorted;";
+            last = e.index;
+            if (e.index >= m.rowsSize() || m.rowsSM(e.index) == nullptr)
+                err << " column " << c << " names dead row " << e.index << ";";
+        }
+    }
+    if (rowNodes != colNodes) err << " row nodes " << rowNodes << " vs column nodes " << colNodes << ";";
+    if (err.str().empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "sparse matrix breaks its rules:" << err.str();
+}
 
 // ---------------------------------------------------------------- scratch rules
 
@@ -275,7 +361,35 @@ inline bool ratioEquals(const ratio& a, const ratio& b) {
 
 inline bool ratioIs(const ratio& a, int n) { return ratioEquals(a, ratio(n)); }
 
+// The value of a coefficient in integer mode.
+inline long intValue(const ratio& r) { return mpz_get_si(static_cast<mpz_srcptr>(r.val)); }
+
+// A foam without facets or seams: the number c.
+inline foam* numberFoam(int c) {
+    foam* f = new foam();
+    f->coefficient = ratio(c);
+    return f;
+}
+
+// A combination of numbers: one number foam per coefficient, in order.
+inline lcfoams* numberTerms(const std::vector<int>& cs) {
+    lcfoams* l = new lcfoams();
+    for (int c : cs) l->foams.push_back(numberFoam(c));
+    return l;
+}
+
 // ---------------------------------------------------------------- foam comparison
+
+// The least of the rotations of a sequence (a cycle read from any node).
+template <class T>
+std::vector<T> leastRotation(std::vector<T> v) {
+    std::vector<T> best = v;
+    for (size_t r = 1; r < v.size(); ++r) {
+        std::rotate(v.begin(), v.begin() + 1, v.end());
+        if (v < best) best = v;
+    }
+    return best;
+}
 
 // A correspondence between the web objects (edges and inner points) that two
 // foams reach; an object that is not mapped stands for itself.
@@ -327,15 +441,6 @@ inline ::testing::AssertionResult foamsMatch(const foam& a, const foam& b,
         }
         return m(x);
     };
-    // A cycle as a sequence of b's objects, rotated to its least rotation.
-    auto canonical = [](std::vector<const void*> v) {
-        std::vector<const void*> best = v;
-        for (size_t r = 1; r < v.size(); ++r) {
-            std::rotate(v.begin(), v.begin() + 1, v.end());
-            if (v < best) best = v;
-        }
-        return best;
-    };
     unsigned i = 0;
     for (auto x = a.facets.begin(), y = b.facets.begin(); x != a.facets.end(); ++x, ++y, ++i) {
         if ((*x)->dots != (*y)->dots)
@@ -349,8 +454,8 @@ inline ::testing::AssertionResult foamsMatch(const foam& a, const foam& b,
         }
         for (const boundary& c : (*y)->boundaries) cb.emplace_back(c.begin(), c.end());
         if (anyCycleOrder) {
-            for (auto& c : ca) c = canonical(c);
-            for (auto& c : cb) c = canonical(c);
+            for (auto& c : ca) c = leastRotation(c);
+            for (auto& c : cb) c = leastRotation(c);
             std::sort(ca.begin(), ca.end());
             std::sort(cb.begin(), cb.end());
         }
