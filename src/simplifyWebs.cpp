@@ -928,6 +928,153 @@ void deriveLines(const std::list<SparseEntry<lcfoams>>& entries, foam* foam0,
 
 // ---------------------------------------------------------------- one space
 
+namespace {
+
+// Step 1 of one-space simplification: from slot idx on, the first web with a
+// circle, a digon or a square, which findNGon removes (its outputs written).
+// idx stops at that web's slot, or at the end with faceNone.
+int scanForFace(const std::vector<web*>& webs, unsigned& idx, web** newWebs,
+                std::vector<foam*>& toOld, std::vector<foam*>& fromOld) {
+    while (idx < webs.size()) {
+        web* w = webs[idx];
+        if (w != nullptr) {
+            const int code = w->findNGon(newWebs, toOld, fromOld);
+            if (code != faceNone) return code;
+        }
+        ++idx;
+    }
+    return faceNone;
+}
+
+// Step 2, the final reduced step: a circle becomes its middle copy, which has
+// the old q-shift, in newWebs[0], with the first summand's foams; the other
+// new webs and foams are freed. Every web is a single loop here. A digon or a
+// square is a broken invariant, and so is a circle with a rest: the kept
+// foams of the first summand hold the first new web's edges, so they fit the
+// middle web only when the rest is empty. Then every output is freed and the
+// error thrown.
+void keepMiddleCircle(int code, unsigned n, web** newWebs, const std::vector<foam*>& toOld,
+                      const std::vector<foam*>& fromOld) {
+    bool emptyRest = code == faceCircle && newWebs[1]->points.empty() && newWebs[1]->edges.empty();
+    if (!emptyRest) {
+        for (unsigned b = 0; b < n; ++b) {
+            deleteWeb(newWebs[b]);
+            deleteFoam(toOld[b]);
+            deleteFoam(fromOld[b]);
+        }
+        throw errReducedLastFace;
+    }
+    deleteWeb(newWebs[0]);
+    deleteWeb(newWebs[2]);
+    for (unsigned b = 1; b < 3; ++b) {
+        deleteFoam(toOld[b]);
+        deleteFoam(fromOld[b]);
+    }
+    newWebs[0] = newWebs[1];
+}
+
+// The two maps at a space, each walked by the lines of the space's webs: the
+// outgoing map by its columns, the incoming map by its rows. The entry at
+// index i of line l is (row i, column l) in a column and (row l, column i) in
+// a row.
+struct outgoingColumns {
+    static uint32_t count(const two& M) { return M.colsSize(); }
+    static auto* line(const two& M, uint32_t l) { return M.colsSM(l); }
+    static void add(two& M, unsigned n) { M.addCols(n); }
+    static void copy(two& M, unsigned from, unsigned n, two::transform_t t) {
+        M.copyCols(from, n, t);
+    }
+    static unsigned row(unsigned, unsigned i) { return i; }
+    static unsigned column(unsigned l, unsigned) { return l; }
+    template <class It>
+    static void erase(two& M, unsigned r, unsigned c, It* it) {
+        M.erase(r, c, nullptr, it);
+    }
+    static void eraseLine(two& M, unsigned l) { M.eraseCol(l, nullptr); }
+    static bool simplifiesToZero(lcfoams* L) { return L->simplify(); }
+};
+
+// Unlike a column's, a row's entries are simplified twice in succession.
+struct incomingRows {
+    static uint32_t count(const two& M) { return M.rowsSize(); }
+    static auto* line(const two& M, uint32_t l) { return M.rowsSM(l); }
+    static void add(two& M, unsigned n) { M.addRows(n); }
+    static void copy(two& M, unsigned from, unsigned n, two::transform_t t) {
+        M.copyRows(from, n, t);
+    }
+    static unsigned row(unsigned l, unsigned) { return l; }
+    static unsigned column(unsigned, unsigned i) { return i; }
+    template <class It>
+    static void erase(two& M, unsigned r, unsigned c, It* it) {
+        M.erase(r, c, it, nullptr);
+    }
+    static void eraseLine(two& M, unsigned l) { M.eraseRow(l, nullptr); }
+    // Twice: a second sort can still rotate cycles and merge terms; skipped if it would keep all.
+    static bool simplifiesToZero(lcfoams* L) {
+        L->simplify();
+        return L->simplifyKeeps() ? L->foams.empty() : L->simplify();
+    }
+};
+
+// Steps 4 and 5 of one-space simplification: in the map M (index mapIndex),
+// the old web's line idx becomes one line per new web b, each entry composed
+// with foams[b] (toOld for the outgoing map, fromOld for the incoming one).
+// plan is the caller's, shared by both maps.
+template <class Side>
+void rewriteMap(two& M, unsigned mapIndex, unsigned idx, int code, const web& old,
+                web* const* newWebs, unsigned n, const std::vector<foam*>& foams,
+                const std::vector<web*>& webs, candidateQueue* queue, derivation& plan) {
+    // 1. One new line per new web, at the end. When the foams of the new webs
+    //    are images of those of web 0, the products are made once and copied
+    //    (see deriveLines); the old combinations then hold the products for
+    //    web 0. Otherwise the old line is copied, the last new line taking the
+    //    old line's combinations instead of copies.
+    const bool derived = idx < Side::count(M) && Side::line(M, idx) != nullptr &&
+                         derivable(newWebs, n, foams, plan);
+    if (derived) {
+        circleRelabel relabel;
+        if (code == faceCircle) planCircleRelabel(old, *newWebs[0], *foams[0], plan, relabel);
+        // The entries of the old line, in order, with their products.
+        derivedLines lines;
+        deriveLines(*Side::line(M, idx), foams[0], newWebs, n, plan, relabel, lines);
+        // Filled as copying the old line would.
+        const uint32_t first = Side::count(M);
+        Side::add(M, n);
+        for (unsigned b = 0; b < n; ++b)
+            for (auto& line : lines)
+                M.set(Side::row(first + b, line.first), Side::column(first + b, line.first),
+                      line.second[b], true);
+    } else {
+        Side::copy(M, idx, n - 1, &lcfoams::copyNoDualAndDeleteZero);
+        Side::copy(M, idx, 1, &lcfoams::takeAndDeleteZero);
+    }
+    for (unsigned b = 0; b < n; ++b) {
+        const unsigned l = Side::count(M) - n + b;
+        auto* entries = Side::line(M, l);
+        for (auto it = entries->begin(); it != entries->end();) {
+            const unsigned r = Side::row(l, it->index), c = Side::column(l, it->index);
+            lcfoams* L = it->value;
+            // 2. Glue foams[b] onto the entry (derived products are glued already).
+            if (!derived) L->glueLcfoams(foams[b], false, false);
+            // 3. Simplify; a zero entry is freed and erased, the iterator
+            //    moving on to the next entry.
+            if (Side::simplifiesToZero(L)) {
+                L->kill();
+                Side::erase(M, r, c, &it);
+                continue;
+            }
+            // 4. An entry that is an isomorphism is a candidate for elimination.
+            if (queue != nullptr && L->dualEqualsInverse(*webs[l]))
+                queue->push_back({mapIndex, r, c});
+            ++it;
+        }
+    }
+    // 5. The old line goes, without freeing the combinations the last new line took.
+    Side::eraseLine(M, idx);
+}
+
+}  // namespace
+
 int one::oneSimplify(two* prev, two* next, bool restart, candidateQueue* queue,
                      unsigned prevIndex, bool reducedLast) {
     // The scan position, shared by all spaces.
@@ -941,42 +1088,14 @@ int one::oneSimplify(two* prev, two* next, bool restart, candidateQueue* queue,
     web* newWebs[3] = {nullptr, nullptr, nullptr};
     std::vector<foam*> toOld;
     std::vector<foam*> fromOld;
-    int code = faceNone;
-    while (idx < webs.size()) {
-        web* w = webs[idx];
-        if (w != nullptr) {
-            code = w->findNGon(newWebs, toOld, fromOld);
-            if (code != faceNone) break;
-        }
-        ++idx;
-    }
+    const int code = scanForFace(webs, idx, newWebs, toOld, fromOld);
     if (code == faceNone) return noFaceLeft;
     web* old = webs[idx];
 
     // 2. Final reduced step: a circle becomes one web with the old q-shift.
     unsigned n = code == faceCircle ? 3 : 2;
     if (reducedLast) {
-        // Every web is a single loop here. A digon or a square is a broken
-        // invariant, and so is a circle with a rest: the kept foams of the
-        // first summand hold the first new web's edges, so they fit the
-        // middle web only when the rest is empty. Free the outputs and throw.
-        bool emptyRest =
-            code == faceCircle && newWebs[1]->points.empty() && newWebs[1]->edges.empty();
-        if (!emptyRest) {
-            for (unsigned b = 0; b < n; ++b) {
-                deleteWeb(newWebs[b]);
-                deleteFoam(toOld[b]);
-                deleteFoam(fromOld[b]);
-            }
-            throw errReducedLastFace;
-        }
-        deleteWeb(newWebs[0]);
-        deleteWeb(newWebs[2]);
-        for (unsigned b = 1; b < 3; ++b) {
-            deleteFoam(toOld[b]);
-            deleteFoam(fromOld[b]);
-        }
-        newWebs[0] = newWebs[1];
+        keepMiddleCircle(code, n, newWebs, toOld, fromOld);
         n = 1;
     }
 
@@ -984,89 +1103,14 @@ int one::oneSimplify(two* prev, two* next, bool restart, candidateQueue* queue,
     for (unsigned b = 0; b < n; ++b) webs.push_back(newWebs[b]);
 
     // 4. Outgoing map: the old column becomes one column per new web.
-    //    The last new column takes the old column's combinations instead of
-    //    copies; the old column then goes without freeing them.
-    //    When the foams of the new webs are images of those of web 0, the
-    //    products are made once and copied (see deriveLines); the old
-    //    combinations then hold the products for web 0.
     derivation plan;
-    if (next != nullptr) {
-        const bool derived = idx < next->colsSize() && next->colsSM(idx) != nullptr &&
-                             derivable(newWebs, n, toOld, plan);
-        if (derived) {
-            circleRelabel relabel;
-            if (code == faceCircle) planCircleRelabel(*old, *newWebs[0], *toOld[0], plan, relabel);
-            // The entries of the old column, in row order, with their products.
-            derivedLines lines;
-            deriveLines(*next->colsSM(idx), toOld[0], newWebs, n, plan, relabel, lines);
-            // One new column per new web, filled as copying the old one would.
-            const uint32_t C = next->colsSize();
-            next->addCols(n);
-            for (unsigned b = 0; b < n; ++b)
-                for (auto& line : lines) next->set(line.first, C + b, line.second[b], true);
-        } else {
-            next->copyCols(idx, n - 1, &lcfoams::copyNoDualAndDeleteZero);
-            next->copyCols(idx, 1, &lcfoams::takeAndDeleteZero);
-        }
-        for (unsigned b = 0; b < n; ++b) {
-            unsigned c = next->colsSize() - n + b;
-            auto* col = next->colsSM(c);
-            for (auto it = col->begin(); it != col->end();) {
-                unsigned r = it->index;
-                lcfoams* L = it->value;
-                if (!derived) L->glueLcfoams(toOld[b], false, false);
-                if (L->simplify()) {
-                    L->kill();
-                    next->erase(r, c, nullptr, &it);
-                    continue;
-                }
-                if (queue != nullptr && L->dualEqualsInverse(*webs[c]))
-                    queue->push_back({prevIndex + 1, r, c});
-                ++it;
-            }
-        }
-        next->eraseCol(idx, nullptr);
-    }
-
+    if (next != nullptr)
+        rewriteMap<outgoingColumns>(*next, prevIndex + 1, idx, code, *old, newWebs, n, toOld, webs,
+                                    queue, plan);
     // 5. Incoming map: the old row becomes one row per new web.
-    //    The last new row takes the old row's combinations, as above.
-    if (prev != nullptr) {
-        const bool derived = idx < prev->rowsSize() && prev->rowsSM(idx) != nullptr &&
-                             derivable(newWebs, n, fromOld, plan);
-        if (derived) {
-            circleRelabel relabel;
-            if (code == faceCircle)
-                planCircleRelabel(*old, *newWebs[0], *fromOld[0], plan, relabel);
-            derivedLines lines;
-            deriveLines(*prev->rowsSM(idx), fromOld[0], newWebs, n, plan, relabel, lines);
-            const uint32_t R = prev->rowsSize();
-            prev->addRows(n);
-            for (unsigned b = 0; b < n; ++b)
-                for (auto& line : lines) prev->set(R + b, line.first, line.second[b], true);
-        } else {
-            prev->copyRows(idx, n - 1, &lcfoams::copyNoDualAndDeleteZero);
-            prev->copyRows(idx, 1, &lcfoams::takeAndDeleteZero);
-        }
-        for (unsigned b = 0; b < n; ++b) {
-            unsigned r = prev->rowsSize() - n + b;
-            auto* row = prev->rowsSM(r);
-            for (auto it = row->begin(); it != row->end();) {
-                unsigned c = it->index;
-                lcfoams* L = it->value;
-                if (!derived) L->glueLcfoams(fromOld[b], false, false);
-                L->simplify();
-                if (L->simplifyKeeps() ? L->foams.empty() : L->simplify()) {
-                    L->kill();
-                    prev->erase(r, c, &it, nullptr);
-                    continue;
-                }
-                if (queue != nullptr && L->dualEqualsInverse(*webs[r]))
-                    queue->push_back({prevIndex, r, c});
-                ++it;
-            }
-        }
-        prev->eraseRow(idx, nullptr);
-    }
+    if (prev != nullptr)
+        rewriteMap<incomingRows>(*prev, prevIndex, idx, code, *old, newWebs, n, fromOld, webs,
+                                 queue, plan);
 
     // 6. The foams of the removal have served.
     for (unsigned b = 0; b < n; ++b) {
