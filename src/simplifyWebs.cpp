@@ -101,6 +101,18 @@ facet* newFacet(uint16_t dots) {
     return f;
 }
 
+// A new edge of a removed face's resolution, from the corner `from` (a sink
+// of the old web) to the corner `to` (a source), in slot 1 of from and slot 0
+// of to, as those corners become transit points.
+oEdge* newStrand(iPoint* from, iPoint* to) {
+    oEdge* e = new oEdge();
+    e->points[0] = from;
+    e->points[1] = to;
+    from->edges[1] = e;
+    to->edges[0] = e;
+    return e;
+}
+
 iEdge* newSeam(iPoint* from, iPoint* to) {
     iEdge* s = new iEdge();
     s->points[0] = from;
@@ -175,38 +187,97 @@ bool web::find0Gon(web** newWebs, std::vector<foam*>& toOld, std::vector<foam*>&
 
 // ---------------------------------------------------------------- digons
 
-bool web::find2Gon(web** newWebs, std::vector<foam*>& toOld, std::vector<foam*>& fromOld) const {
-    // Search: the first source, in list order, with two strands to one sink,
-    // slot pairs tried as (0, 1), (1, 2), (2, 0).
+namespace {
+
+// What the search of digon removal finds: the source v, the sink g, and v's
+// three paths, of which paths[s] and paths[(s + 1) % 3] are the two strands
+// from v to g.
+struct digonSearch {
     iPoint* v = nullptr;
     iPoint* g = nullptr;
     std::vector<oEdge*> paths[3];
     int s = -1;
-    for (iPoint* p : points) {
-        if (p->isTransit() || p->isIncoming()) continue;
+
+    const std::vector<oEdge*>& first() const { return paths[s]; }
+    const std::vector<oEdge*>& second() const { return paths[(s + 1) % 3]; }
+};
+
+// The search of digon removal: the first source, in list order, with two
+// strands to one sink, slot pairs tried as (0, 1), (1, 2), (2, 0); false when
+// no source has one.
+bool findDigon(const nodeList<iPoint*>& points, digonSearch& d) {
+    for (iPoint* v : points) {
+        // 1. Every source: its goals and paths.
+        if (v->isTransit() || v->isIncoming()) continue;
         iPoint* goals[3] = {nullptr, nullptr, nullptr};
-        for (std::vector<oEdge*>& path : paths) path.clear();
-        p->findGoals(goals, paths);
-        for (int t = 0; t < 3; ++t) {
-            if (goals[t] != nullptr && goals[t] == goals[(t + 1) % 3]) {
-                s = t;
-                break;
+        for (std::vector<oEdge*>& path : d.paths) path.clear();
+        v->findGoals(goals, d.paths);
+        // 2. The first slot s whose goal is not null and is that of slot s + 1.
+        for (int s = 0; s < 3; ++s) {
+            if (goals[s] != nullptr && goals[s] == goals[(s + 1) % 3]) {
+                d.v = v;
+                d.g = goals[s];
+                d.s = s;
+                return true;
             }
         }
-        if (s >= 0) {
-            v = p;
-            g = goals[s];
-            break;
-        }
+        // 3. Otherwise the next point.
     }
-    if (v == nullptr) return false;
-    const std::vector<oEdge*>& first = paths[s];
-    const std::vector<oEdge*>& second = paths[(s + 1) % 3];
+    return false;
+}
 
-    // Rewiring, undone at the end. Save the slots of every end point.
+// The construction of digon removal for summand k, with sigma = +1 for k = 0
+// and -1 for k = 1: newWeb, rest's copy, with the foam `from` from the old web
+// to it and the foam `to` back; the digon seam takes the joining edge's place.
+void buildDigonSummand(int k, const web& rest, const digonSearch& d, oEdge* join, web*& newWeb,
+                       foam*& from, foam*& to) {
+    const int sigma = k == 0 ? 1 : -1;
+    // 1. The copy of the rest with its identity foam, shifted by sigma.
+    from = new foam();
+    newWeb = rest.copy(from);
+    newWeb->qShift = static_cast<int16_t>(newWeb->qShift + sigma);
+    from->coefficient = ratio(sigma);
+    // 2. The digon seam, from the sink to the source.
+    iEdge* seam = newSeam(d.g, d.v);
+    // 3. The two digon facets, the second with k dots.
+    facet* d1 = newFacet(0);
+    appendChain(d1->boundaries.front(), d.first());
+    d1->boundaries.front().push_back(seam);
+    facet* d2 = newFacet(static_cast<uint16_t>(k));
+    appendChain(d2->boundaries.front(), d.second());
+    d2->boundaries.front().push_back(seam);
+    // 4. The seam replaces the joining edge in its identity facet.
+    facet* idF = join->idFacet;
+    if (!replaceFirst(idF, join, seam)) throw errDigonSeam;
+    // 5. Seam facets.
+    setFacets(seam, d1, d2, idF);
+    // 6. Into the foam.
+    from->facets.push_back(d1);
+    from->facets.push_back(d2);
+    from->singulars.push_back(seam);
+    // 7. Back to the old web: upside down, dots 1 - k and 0, coefficient +1.
+    to = from->copy(true);
+    d2->copyTag->dots = 0;
+    d1->copyTag->dots = static_cast<uint16_t>(1 - k);
+    to->coefficient = ratio(1);
+}
+
+}  // namespace
+
+bool web::find2Gon(web** newWebs, std::vector<foam*>& toOld, std::vector<foam*>& fromOld) const {
+    // 1. Search: a source v with two strands, first and second, to one sink g.
+    digonSearch d;
+    if (!findDigon(points, d)) return false;
+    iPoint* const v = d.v;
+    iPoint* const g = d.g;
+    const std::vector<oEdge*>& first = d.first();
+    const std::vector<oEdge*>& second = d.second();
+
+    // Steps 2 to 6 rewire the old web's points; step 10 undoes it.
+    // 2. Save the slots of both end points of every edge of both strands.
     saveEnds(first);
     saveEnds(second);
-    // 1. The rest: without both strands and their transit points.
+    // 3. The rest: without both strands and their transit points.
     std::vector<oEdge*> face(first);
     face.insert(face.end(), second.begin(), second.end());
     std::vector<iPoint*> gone;
@@ -214,61 +285,28 @@ bool web::find2Gon(web** newWebs, std::vector<foam*>& toOld, std::vector<foam*>&
         if (e->points[0] != v) gone.push_back(e->pointAsI(0));
     web rest;
     fillRest(rest, *this, face, gone);
-    // 2. Detach both strands from their end points.
+    // 4. Detach both strands from their end points.
     for (oEdge* e : face) detach(e);
-    // 3. v's leaving edge into slot 1, g's entering edge into slot 0.
+    // 5. v's leaving edge into slot 1, g's entering edge into slot 0.
     moveRemaining(v, 1, 0, 2);
     moveRemaining(g, 0, 1, 2);
-    // 4. The joining edge from g to v.
-    oEdge* join = new oEdge();
-    join->points[0] = g;
-    join->points[1] = v;
-    g->edges[1] = join;
-    v->edges[0] = join;
+    // 6. The joining edge from g to v, at the end of the rest's edges.
+    oEdge* join = newStrand(g, v);
     rest.edges.push_back(join);
 
+    // 7. Two new webs, each with its foams both ways.
     fromOld.resize(2);
     toOld.resize(2);
-    for (int k = 0; k < 2; ++k) {
-        int sigma = k == 0 ? 1 : -1;
-        // 1. The copy of the rest with its identity foam, shifted by sigma.
-        fromOld[k] = new foam();
-        newWebs[k] = rest.copy(fromOld[k]);
-        newWebs[k]->qShift = static_cast<int16_t>(newWebs[k]->qShift + sigma);
-        fromOld[k]->coefficient = ratio(sigma);
-        // 2. The digon seam, from the sink to the source.
-        iEdge* seam = newSeam(g, v);
-        // 3. The two digon facets, the second with k dots.
-        facet* d1 = newFacet(0);
-        appendChain(d1->boundaries.front(), first);
-        d1->boundaries.front().push_back(seam);
-        facet* d2 = newFacet(static_cast<uint16_t>(k));
-        appendChain(d2->boundaries.front(), second);
-        d2->boundaries.front().push_back(seam);
-        // 4. The seam replaces the joining edge in its identity facet.
-        facet* idF = join->idFacet;
-        if (!replaceFirst(idF, join, seam)) throw errDigonSeam;
-        // 5. Seam facets.
-        setFacets(seam, d1, d2, idF);
-        // 6. Into the foam.
-        fromOld[k]->facets.push_back(d1);
-        fromOld[k]->facets.push_back(d2);
-        fromOld[k]->singulars.push_back(seam);
-        // 7. Back to the old web: upside down, dots 1 - k and 0, coefficient +1.
-        toOld[k] = fromOld[k]->copy(true);
-        d2->copyTag->dots = 0;
-        d1->copyTag->dots = static_cast<uint16_t>(1 - k);
-        toOld[k]->coefficient = ratio(1);
-    }
-
-    // 1. Only two new webs.
+    for (int k = 0; k < 2; ++k)
+        buildDigonSummand(k, rest, d, join, newWebs[k], fromOld[k], toOld[k]);
+    // 8. No third new web.
     newWebs[2] = nullptr;
-    // 2. The joining edge lives on only in the copies.
+    // 9. The joining edge lives on only in the copies.
     delete join;
-    // 3. The old web as it was.
+    // 10. The old web as it was.
     restoreEnds(first);
     restoreEnds(second);
-    // 4. Degree test: -1, +1, +1, -1.
+    // 11. Degree test: -1, +1, +1, -1.
     if (fromOld[0]->degree() != -1 || fromOld[1]->degree() != 1 || toOld[0]->degree() != 1 ||
         toOld[1]->degree() != -1) {
         std::cerr << "digon degree error.\n";
@@ -279,87 +317,177 @@ bool web::find2Gon(web** newWebs, std::vector<foam*>& toOld, std::vector<foam*>&
 
 // ---------------------------------------------------------------- squares
 
-bool web::find4Gon(web** newWebs, std::vector<foam*>& toOld, std::vector<foam*>& fromOld) const {
+namespace {
+
+// What the search of square removal finds: the source V at which it stands,
+// its goals N1 and N2 at the slots si and sj, the slots x1 and x2 at which N1
+// and N2 lead back to V, the other source W, and the paths walked to find
+// them: V's, and those of each of V's goals.
+struct squareSearch {
+    std::vector<oEdge*> pv[3];     // V's paths
+    std::vector<oEdge*> pn[3][3];  // the paths of V's goals
     iPoint* V = nullptr;
     iPoint* N1 = nullptr;
     iPoint* N2 = nullptr;
     iPoint* W = nullptr;
     int si = 0, sj = 0, x1 = 0, x2 = 0;
-    std::vector<oEdge*> pv[3];     // V's paths
-    std::vector<oEdge*> pn[3][3];  // the paths of V's goals
-    iPoint* n[3];
-    iPoint* gl[3][3];
+};
 
+// Steps 1 to 5 of square removal: the first square at a source, in list order,
+// and at its first slot pair that qualifies; false when there is none.
+bool findSquare(const nodeList<iPoint*>& points, squareSearch& q) {
+    iPoint* n[3];
+    iPoint* g[3][3];
     // 1. Every point that is neither a transit point nor a sink is a source V.
-    for (iPoint* p : points) {
-        if (p->isTransit() || p->isIncoming()) continue;
-        // 2. Goals of V, then of each of its goals.
+    for (iPoint* V : points) {
+        if (V->isTransit() || V->isIncoming()) continue;
+        // 2. Goals n of V, then goals g[k] of each goal n[k].
         for (int k = 0; k < 3; ++k) {
             n[k] = nullptr;
-            pv[k].clear();
+            q.pv[k].clear();
         }
-        p->findGoals(n, pv);
+        V->findGoals(n, q.pv);
         for (int k = 0; k < 3; ++k) {
             if (n[k] == nullptr) continue;
             for (int m = 0; m < 3; ++m) {
-                gl[k][m] = nullptr;
-                pn[k][m].clear();
+                g[k][m] = nullptr;
+                q.pn[k][m].clear();
             }
-            n[k]->findGoals(gl[k], pn[k]);
+            n[k]->findGoals(g[k], q.pn[k]);
         }
-        // 3. At each goal, the highest slot that leads back to V.
+        // 3. At each goal, x[k]: the highest slot that leads back to V.
         int x[3] = {0, 0, 0};
         for (int k = 0; k < 3; ++k) {
             if (n[k] == nullptr) continue;
             int m = 2;
-            while (m >= 0 && gl[k][m] != p) --m;
+            while (m >= 0 && g[k][m] != V) --m;
             if (m < 0) throw errSquareGoal;
             x[k] = m;
         }
-        // 4. Slot pairs (0, 1), (1, 2), (2, 0); l is the third slot.
+        // 4. Slot pairs (i, j) = (0, 1), (1, 2), (2, 0); l is the third slot.
         for (int i = 0; i < 3; ++i) {
             int j = (i + 1) % 3, l = (i + 2) % 3;
             if (n[i] == nullptr || n[j] == nullptr || n[i] == n[j]) continue;
             if (n[l] == n[i] || n[l] == n[j]) continue;
-            iPoint* w = gl[i][(x[i] + 1) % 3];
-            if (w == nullptr || w == p) continue;
-            if (gl[i][(x[i] + 2) % 3] == w) continue;
-            if (gl[j][(x[j] + 1) % 3] == w) continue;
-            if (gl[j][(x[j] + 2) % 3] != w) continue;
-            V = p;
-            N1 = n[i];
-            N2 = n[j];
-            W = w;
-            si = i;
-            sj = j;
-            x1 = x[i];
-            x2 = x[j];
-            break;
+            iPoint* w = g[i][(x[i] + 1) % 3];
+            if (w == nullptr || w == V) continue;
+            if (g[i][(x[i] + 2) % 3] == w) continue;
+            if (g[j][(x[j] + 1) % 3] == w) continue;
+            if (g[j][(x[j] + 2) % 3] != w) continue;
+            q.V = V;
+            q.N1 = n[i];
+            q.N2 = n[j];
+            q.W = w;
+            q.si = i;
+            q.sj = j;
+            q.x1 = x[i];
+            q.x2 = x[j];
+            return true;
         }
         // 5. Otherwise the next point.
-        if (V != nullptr) break;
     }
-    if (V == nullptr) return false;
+    return false;
+}
+
+// Step 6 of square removal: the four chains, each listed in the direction of
+// its edges, from a source to a sink, and the square's edge list A, B, C, D.
+struct squareChains {
+    const std::vector<oEdge*>& A;  // V to N1: V's path at slot si
+    std::vector<oEdge*> B;         // W to N1: N1's path at slot x1 + 1, backwards
+    std::vector<oEdge*> C;         // W to N2: N2's path at slot x2 + 2, backwards
+    const std::vector<oEdge*>& D;  // V to N2: V's path at slot sj
+    std::vector<oEdge*> square;
+
+    explicit squareChains(const squareSearch& q)
+        : A(q.pv[q.si]),
+          B(q.pn[q.si][(q.x1 + 1) % 3].rbegin(), q.pn[q.si][(q.x1 + 1) % 3].rend()),
+          C(q.pn[q.sj][(q.x2 + 2) % 3].rbegin(), q.pn[q.sj][(q.x2 + 2) % 3].rend()),
+          D(q.pv[q.sj]),
+          square(A) {
+        square.insert(square.end(), B.begin(), B.end());
+        square.insert(square.end(), C.begin(), C.end());
+        square.insert(square.end(), D.begin(), D.end());
+    }
+};
+
+// Steps 14 to 17 (k = 0, resolution 1) and 19 to 20 (k = 1, resolution 2) of
+// square removal: newWeb, rest's copy with the foam F from the old web to it.
+// The strands e1 (from N1) and e2 (from N2) of the resolution give way in F to
+// the seams S and T that run where they run: S1 and S2, or S3 and S4.
+void buildResolution(int k, const web& rest, oEdge* e1, oEdge* e2, const squareChains& ch,
+                     web*& newWeb, foam*& F) {
+    const bool first = k == 0;
+    // 1. The copy of the rest with its identity foam, coefficient -1 (k = 0)
+    //    or +1 (k = 1).
+    F = new foam();
+    newWeb = rest.copy(F);
+    F->coefficient = ratio(first ? -1 : 1);
+    // 2. The seams and the facets X = x, S; Y = y1, S, y2, T; Z = z, T, that
+    //    is X1 = A, S1; Y1 = B, S1, D, S2; Z1 = C, S2 for k = 0 and
+    //    X2 = B, S3; Y2 = A, S3, C, S4; Z2 = D, S4 for k = 1.
+    const std::vector<oEdge*>& x = first ? ch.A : ch.B;
+    const std::vector<oEdge*>& y1 = first ? ch.B : ch.A;
+    const std::vector<oEdge*>& y2 = first ? ch.D : ch.C;
+    const std::vector<oEdge*>& z = first ? ch.C : ch.D;
+    iEdge* S = newSeam(e1->pointAsI(0), e1->pointAsI(1));
+    iEdge* T = newSeam(e2->pointAsI(0), e2->pointAsI(1));
+    facet* X = newFacet(0);
+    facet* Y = newFacet(0);
+    facet* Z = newFacet(0);
+    appendChain(X->boundaries.front(), x);
+    X->boundaries.front().push_back(S);
+    appendChain(Y->boundaries.front(), y1);
+    Y->boundaries.front().push_back(S);
+    appendChain(Y->boundaries.front(), y2);
+    Y->boundaries.front().push_back(T);
+    appendChain(Z->boundaries.front(), z);
+    Z->boundaries.front().push_back(T);
+    // 3. The seams replace e1 and e2 in their identity facets idF1 and idF2.
+    facet* idF1 = e1->idFacet;
+    facet* idF2 = e2->idFacet;
+    if (!replaceFirst(idF1, e1, S)) throw first ? errSquareSeamE1 : errSquareSeamE3;
+    if (!replaceFirst(idF2, e2, T)) throw first ? errSquareSeamE2 : errSquareSeamE4;
+    // 4. Seam facets in slot order: S1 (idF1, X1, Y1), S2 (Z1, Y1, idF2), or
+    //    S3 (Y2, X2, idF1), S4 (idF2, Y2, Z2).
+    if (first) {
+        setFacets(S, idF1, X, Y);
+        setFacets(T, Z, Y, idF2);
+    } else {
+        setFacets(S, Y, X, idF1);
+        setFacets(T, idF2, Y, Z);
+    }
+    // 5. Into the foam: X, Y, Z, then S, T.
+    F->facets.push_back(X);
+    F->facets.push_back(Y);
+    F->facets.push_back(Z);
+    F->singulars.push_back(S);
+    F->singulars.push_back(T);
+}
+
+}  // namespace
+
+bool web::find4Gon(web** newWebs, std::vector<foam*>& toOld, std::vector<foam*>& fromOld) const {
+    // 1.-5. Search: the corners V, N1, W, N2 of the first square.
+    squareSearch q;
+    if (!findSquare(points, q)) return false;
+    iPoint* const V = q.V;
+    iPoint* const N1 = q.N1;
+    iPoint* const N2 = q.N2;
+    iPoint* const W = q.W;
 
     // 6. The chains, each from its source to its sink, and the square's edges.
-    const std::vector<oEdge*>& A = pv[si];
-    std::vector<oEdge*> B(pn[si][(x1 + 1) % 3].rbegin(), pn[si][(x1 + 1) % 3].rend());
-    std::vector<oEdge*> C(pn[sj][(x2 + 2) % 3].rbegin(), pn[sj][(x2 + 2) % 3].rend());
-    const std::vector<oEdge*>& D = pv[sj];
-    std::vector<oEdge*> square(A);
-    square.insert(square.end(), B.begin(), B.end());
-    square.insert(square.end(), C.begin(), C.end());
-    square.insert(square.end(), D.begin(), D.end());
-
-    // 8. Save the slots of every end point.
-    saveEnds(square);
-    // 7, 9. Rest 1 without the square's edges and the chains' transit points;
-    //    the square's edges detached from their end points.
+    const squareChains ch(q);
+    const std::vector<oEdge*>& square = ch.square;
+    // 7. Rest 1: the old web without the square's edges and the chains'
+    //    transit points (the removals of step 9, made while copying the lists).
     std::vector<iPoint*> gone;
     for (oEdge* e : square)
         if (e->points[0] != V && e->points[0] != W) gone.push_back(e->pointAsI(0));
     web rest1;
     fillRest(rest1, *this, square, gone);
+    // 8. Save the slots of both end points of every edge of the square.
+    saveEnds(square);
+    // 9. The square's edges detached from their end points.
     for (oEdge* e : square) detach(e);
     // 10. Each corner's remaining edge into place.
     moveRemaining(V, 1, 0, 2);
@@ -372,108 +500,32 @@ bool web::find4Gon(web** newWebs, std::vector<foam*>& toOld, std::vector<foam*>&
     rest2.points = rest1.points;
     rest2.edges = rest1.edges;
 
-    // 12. Resolution 1: E1 from N1 to V, E2 from N2 to W.
-    oEdge* E1 = new oEdge();
-    E1->points[0] = N1;
-    E1->points[1] = V;
-    N1->edges[1] = E1;
-    V->edges[0] = E1;
-    oEdge* E2 = new oEdge();
-    E2->points[0] = N2;
-    E2->points[1] = W;
-    N2->edges[1] = E2;
-    W->edges[0] = E2;
+    // 12. Resolution 1: E1 from N1 to V, E2 from N2 to W, in rest 1.
+    oEdge* E1 = newStrand(N1, V);
+    oEdge* E2 = newStrand(N2, W);
     rest1.edges.push_back(E1);
     rest1.edges.push_back(E2);
-
     // 13. Exactly two foams each way.
     fromOld.resize(2);
     toOld.resize(2);
-
-    // 14. The first resolution with its identity foam.
-    fromOld[0] = new foam();
-    newWebs[0] = rest1.copy(fromOld[0]);
-    fromOld[0]->coefficient = ratio(-1);
-    // 15. Seams and facets: X1 = A, S1; Y1 = B, S1, D, S2; Z1 = C, S2.
-    iEdge* S1 = newSeam(N1, V);
-    iEdge* S2 = newSeam(N2, W);
-    facet* X1 = newFacet(0);
-    facet* Y1 = newFacet(0);
-    facet* Z1 = newFacet(0);
-    appendChain(X1->boundaries.front(), A);
-    X1->boundaries.front().push_back(S1);
-    appendChain(Y1->boundaries.front(), B);
-    Y1->boundaries.front().push_back(S1);
-    appendChain(Y1->boundaries.front(), D);
-    Y1->boundaries.front().push_back(S2);
-    appendChain(Z1->boundaries.front(), C);
-    Z1->boundaries.front().push_back(S2);
-    // 16. The seams replace E1 and E2 in their identity facets.
-    facet* idF1 = E1->idFacet;
-    facet* idF2 = E2->idFacet;
-    if (!replaceFirst(idF1, E1, S1)) throw errSquareSeamE1;
-    if (!replaceFirst(idF2, E2, S2)) throw errSquareSeamE2;
-    // 17. Seam facets; into the foam; E1 and E2 are done.
-    setFacets(S1, idF1, X1, Y1);
-    setFacets(S2, Z1, Y1, idF2);
-    fromOld[0]->facets.push_back(X1);
-    fromOld[0]->facets.push_back(Y1);
-    fromOld[0]->facets.push_back(Z1);
-    fromOld[0]->singulars.push_back(S1);
-    fromOld[0]->singulars.push_back(S2);
+    // 14.-17. The first new web and its foam; E1 and E2 are done.
+    buildResolution(0, rest1, E1, E2, ch, newWebs[0], fromOld[0]);
     delete E1;
     delete E2;
 
-    // 18. Resolution 2: E3 from N1 to W, E4 from N2 to V.
-    oEdge* E3 = new oEdge();
-    E3->points[0] = N1;
-    E3->points[1] = W;
-    N1->edges[1] = E3;
-    W->edges[0] = E3;
-    oEdge* E4 = new oEdge();
-    E4->points[0] = N2;
-    E4->points[1] = V;
-    N2->edges[1] = E4;
-    V->edges[0] = E4;
+    // 18. Resolution 2: E3 from N1 to W, E4 from N2 to V, in rest 2.
+    oEdge* E3 = newStrand(N1, W);
+    oEdge* E4 = newStrand(N2, V);
     rest2.edges.push_back(E3);
     rest2.edges.push_back(E4);
-
-    // 19. The second resolution with its identity foam.
-    fromOld[1] = new foam();
-    newWebs[1] = rest2.copy(fromOld[1]);
+    // 19.-20. The second new web and its foam; no third new web.
+    buildResolution(1, rest2, E3, E4, ch, newWebs[1], fromOld[1]);
     newWebs[2] = nullptr;
-    fromOld[1]->coefficient = ratio(1);
-    // 20. X2 = B, S3; Y2 = A, S3, C, S4; Z2 = D, S4.
-    iEdge* S3 = newSeam(N1, W);
-    iEdge* S4 = newSeam(N2, V);
-    facet* X2 = newFacet(0);
-    facet* Y2 = newFacet(0);
-    facet* Z2 = newFacet(0);
-    appendChain(X2->boundaries.front(), B);
-    X2->boundaries.front().push_back(S3);
-    appendChain(Y2->boundaries.front(), A);
-    Y2->boundaries.front().push_back(S3);
-    appendChain(Y2->boundaries.front(), C);
-    Y2->boundaries.front().push_back(S4);
-    appendChain(Z2->boundaries.front(), D);
-    Z2->boundaries.front().push_back(S4);
-    facet* idF3 = E3->idFacet;
-    facet* idF4 = E4->idFacet;
-    if (!replaceFirst(idF3, E3, S3)) throw errSquareSeamE3;
-    if (!replaceFirst(idF4, E4, S4)) throw errSquareSeamE4;
-    setFacets(S3, Y2, X2, idF3);
-    setFacets(S4, idF4, Y2, Z2);
-    fromOld[1]->facets.push_back(X2);
-    fromOld[1]->facets.push_back(Y2);
-    fromOld[1]->facets.push_back(Z2);
-    fromOld[1]->singulars.push_back(S3);
-    fromOld[1]->singulars.push_back(S4);
 
     // 21. The old web as it was; E3 and E4 are done.
     restoreEnds(square);
     delete E3;
     delete E4;
-
     // 22. Back to the old web: upside down, coefficients negated.
     toOld.resize(2);
     ratio minusOne(-1);
@@ -876,6 +928,153 @@ void deriveLines(const std::list<SparseEntry<lcfoams>>& entries, foam* foam0,
 
 // ---------------------------------------------------------------- one space
 
+namespace {
+
+// Step 1 of one-space simplification: from slot idx on, the first web with a
+// circle, a digon or a square, which findNGon removes (its outputs written).
+// idx stops at that web's slot, or at the end with faceNone.
+int scanForFace(const std::vector<web*>& webs, unsigned& idx, web** newWebs,
+                std::vector<foam*>& toOld, std::vector<foam*>& fromOld) {
+    while (idx < webs.size()) {
+        web* w = webs[idx];
+        if (w != nullptr) {
+            const int code = w->findNGon(newWebs, toOld, fromOld);
+            if (code != faceNone) return code;
+        }
+        ++idx;
+    }
+    return faceNone;
+}
+
+// Step 2, the final reduced step: a circle becomes its middle copy, which has
+// the old q-shift, in newWebs[0], with the first summand's foams; the other
+// new webs and foams are freed. Every web is a single loop here. A digon or a
+// square is a broken invariant, and so is a circle with a rest: the kept
+// foams of the first summand hold the first new web's edges, so they fit the
+// middle web only when the rest is empty. Then every output is freed and the
+// error thrown.
+void keepMiddleCircle(int code, unsigned n, web** newWebs, const std::vector<foam*>& toOld,
+                      const std::vector<foam*>& fromOld) {
+    bool emptyRest = code == faceCircle && newWebs[1]->points.empty() && newWebs[1]->edges.empty();
+    if (!emptyRest) {
+        for (unsigned b = 0; b < n; ++b) {
+            deleteWeb(newWebs[b]);
+            deleteFoam(toOld[b]);
+            deleteFoam(fromOld[b]);
+        }
+        throw errReducedLastFace;
+    }
+    deleteWeb(newWebs[0]);
+    deleteWeb(newWebs[2]);
+    for (unsigned b = 1; b < 3; ++b) {
+        deleteFoam(toOld[b]);
+        deleteFoam(fromOld[b]);
+    }
+    newWebs[0] = newWebs[1];
+}
+
+// The two maps at a space, each walked by the lines of the space's webs: the
+// outgoing map by its columns, the incoming map by its rows. The entry at
+// index i of line l is (row i, column l) in a column and (row l, column i) in
+// a row.
+struct outgoingColumns {
+    static uint32_t count(const two& M) { return M.colsSize(); }
+    static auto* line(const two& M, uint32_t l) { return M.colsSM(l); }
+    static void add(two& M, unsigned n) { M.addCols(n); }
+    static void copy(two& M, unsigned from, unsigned n, two::transform_t t) {
+        M.copyCols(from, n, t);
+    }
+    static unsigned row(unsigned, unsigned i) { return i; }
+    static unsigned column(unsigned l, unsigned) { return l; }
+    template <class It>
+    static void erase(two& M, unsigned r, unsigned c, It* it) {
+        M.erase(r, c, nullptr, it);
+    }
+    static void eraseLine(two& M, unsigned l) { M.eraseCol(l, nullptr); }
+    static bool simplifiesToZero(lcfoams* L) { return L->simplify(); }
+};
+
+// Unlike a column's, a row's entries are simplified twice in succession.
+struct incomingRows {
+    static uint32_t count(const two& M) { return M.rowsSize(); }
+    static auto* line(const two& M, uint32_t l) { return M.rowsSM(l); }
+    static void add(two& M, unsigned n) { M.addRows(n); }
+    static void copy(two& M, unsigned from, unsigned n, two::transform_t t) {
+        M.copyRows(from, n, t);
+    }
+    static unsigned row(unsigned l, unsigned) { return l; }
+    static unsigned column(unsigned, unsigned i) { return i; }
+    template <class It>
+    static void erase(two& M, unsigned r, unsigned c, It* it) {
+        M.erase(r, c, it, nullptr);
+    }
+    static void eraseLine(two& M, unsigned l) { M.eraseRow(l, nullptr); }
+    // Twice: a second sort can still rotate cycles and merge terms; skipped if it would keep all.
+    static bool simplifiesToZero(lcfoams* L) {
+        L->simplify();
+        return L->simplifyKeeps() ? L->foams.empty() : L->simplify();
+    }
+};
+
+// Steps 4 and 5 of one-space simplification: in the map M (index mapIndex),
+// the old web's line idx becomes one line per new web b, each entry composed
+// with foams[b] (toOld for the outgoing map, fromOld for the incoming one).
+// plan is the caller's, shared by both maps.
+template <class Side>
+void rewriteMap(two& M, unsigned mapIndex, unsigned idx, int code, const web& old,
+                web* const* newWebs, unsigned n, const std::vector<foam*>& foams,
+                const std::vector<web*>& webs, candidateQueue* queue, derivation& plan) {
+    // 1. One new line per new web, at the end. When the foams of the new webs
+    //    are images of those of web 0, the products are made once and copied
+    //    (see deriveLines); the old combinations then hold the products for
+    //    web 0. Otherwise the old line is copied, the last new line taking the
+    //    old line's combinations instead of copies.
+    const bool derived = idx < Side::count(M) && Side::line(M, idx) != nullptr &&
+                         derivable(newWebs, n, foams, plan);
+    if (derived) {
+        circleRelabel relabel;
+        if (code == faceCircle) planCircleRelabel(old, *newWebs[0], *foams[0], plan, relabel);
+        // The entries of the old line, in order, with their products.
+        derivedLines lines;
+        deriveLines(*Side::line(M, idx), foams[0], newWebs, n, plan, relabel, lines);
+        // Filled as copying the old line would.
+        const uint32_t first = Side::count(M);
+        Side::add(M, n);
+        for (unsigned b = 0; b < n; ++b)
+            for (auto& line : lines)
+                M.set(Side::row(first + b, line.first), Side::column(first + b, line.first),
+                      line.second[b], true);
+    } else {
+        Side::copy(M, idx, n - 1, &lcfoams::copyNoDualAndDeleteZero);
+        Side::copy(M, idx, 1, &lcfoams::takeAndDeleteZero);
+    }
+    for (unsigned b = 0; b < n; ++b) {
+        const unsigned l = Side::count(M) - n + b;
+        auto* entries = Side::line(M, l);
+        for (auto it = entries->begin(); it != entries->end();) {
+            const unsigned r = Side::row(l, it->index), c = Side::column(l, it->index);
+            lcfoams* L = it->value;
+            // 2. Glue foams[b] onto the entry (derived products are glued already).
+            if (!derived) L->glueLcfoams(foams[b], false, false);
+            // 3. Simplify; a zero entry is freed and erased, the iterator
+            //    moving on to the next entry.
+            if (Side::simplifiesToZero(L)) {
+                L->kill();
+                Side::erase(M, r, c, &it);
+                continue;
+            }
+            // 4. An entry that is an isomorphism is a candidate for elimination.
+            if (queue != nullptr && L->dualEqualsInverse(*webs[l]))
+                queue->push_back({mapIndex, r, c});
+            ++it;
+        }
+    }
+    // 5. The old line goes, without freeing the combinations the last new line took.
+    Side::eraseLine(M, idx);
+}
+
+}  // namespace
+
 int one::oneSimplify(two* prev, two* next, bool restart, candidateQueue* queue,
                      unsigned prevIndex, bool reducedLast) {
     // The scan position, shared by all spaces.
@@ -889,42 +1088,14 @@ int one::oneSimplify(two* prev, two* next, bool restart, candidateQueue* queue,
     web* newWebs[3] = {nullptr, nullptr, nullptr};
     std::vector<foam*> toOld;
     std::vector<foam*> fromOld;
-    int code = faceNone;
-    while (idx < webs.size()) {
-        web* w = webs[idx];
-        if (w != nullptr) {
-            code = w->findNGon(newWebs, toOld, fromOld);
-            if (code != faceNone) break;
-        }
-        ++idx;
-    }
+    const int code = scanForFace(webs, idx, newWebs, toOld, fromOld);
     if (code == faceNone) return noFaceLeft;
     web* old = webs[idx];
 
     // 2. Final reduced step: a circle becomes one web with the old q-shift.
     unsigned n = code == faceCircle ? 3 : 2;
     if (reducedLast) {
-        // Every web is a single loop here. A digon or a square is a broken
-        // invariant, and so is a circle with a rest: the kept foams of the
-        // first summand hold the first new web's edges, so they fit the
-        // middle web only when the rest is empty. Free the outputs and throw.
-        bool emptyRest =
-            code == faceCircle && newWebs[1]->points.empty() && newWebs[1]->edges.empty();
-        if (!emptyRest) {
-            for (unsigned b = 0; b < n; ++b) {
-                deleteWeb(newWebs[b]);
-                deleteFoam(toOld[b]);
-                deleteFoam(fromOld[b]);
-            }
-            throw errReducedLastFace;
-        }
-        deleteWeb(newWebs[0]);
-        deleteWeb(newWebs[2]);
-        for (unsigned b = 1; b < 3; ++b) {
-            deleteFoam(toOld[b]);
-            deleteFoam(fromOld[b]);
-        }
-        newWebs[0] = newWebs[1];
+        keepMiddleCircle(code, n, newWebs, toOld, fromOld);
         n = 1;
     }
 
@@ -932,89 +1103,14 @@ int one::oneSimplify(two* prev, two* next, bool restart, candidateQueue* queue,
     for (unsigned b = 0; b < n; ++b) webs.push_back(newWebs[b]);
 
     // 4. Outgoing map: the old column becomes one column per new web.
-    //    The last new column takes the old column's combinations instead of
-    //    copies; the old column then goes without freeing them.
-    //    When the foams of the new webs are images of those of web 0, the
-    //    products are made once and copied (see deriveLines); the old
-    //    combinations then hold the products for web 0.
     derivation plan;
-    if (next != nullptr) {
-        const bool derived = idx < next->colsSize() && next->colsSM(idx) != nullptr &&
-                             derivable(newWebs, n, toOld, plan);
-        if (derived) {
-            circleRelabel relabel;
-            if (code == faceCircle) planCircleRelabel(*old, *newWebs[0], *toOld[0], plan, relabel);
-            // The entries of the old column, in row order, with their products.
-            derivedLines lines;
-            deriveLines(*next->colsSM(idx), toOld[0], newWebs, n, plan, relabel, lines);
-            // One new column per new web, filled as copying the old one would.
-            const uint32_t C = next->colsSize();
-            next->addCols(n);
-            for (unsigned b = 0; b < n; ++b)
-                for (auto& line : lines) next->set(line.first, C + b, line.second[b], true);
-        } else {
-            next->copyCols(idx, n - 1, &lcfoams::copyNoDualAndDeleteZero);
-            next->copyCols(idx, 1, &lcfoams::takeAndDeleteZero);
-        }
-        for (unsigned b = 0; b < n; ++b) {
-            unsigned c = next->colsSize() - n + b;
-            auto* col = next->colsSM(c);
-            for (auto it = col->begin(); it != col->end();) {
-                unsigned r = it->index;
-                lcfoams* L = it->value;
-                if (!derived) L->glueLcfoams(toOld[b], false, false);
-                if (L->simplify()) {
-                    L->kill();
-                    next->erase(r, c, nullptr, &it);
-                    continue;
-                }
-                if (queue != nullptr && L->dualEqualsInverse(*webs[c]))
-                    queue->push_back({prevIndex + 1, r, c});
-                ++it;
-            }
-        }
-        next->eraseCol(idx, nullptr);
-    }
-
+    if (next != nullptr)
+        rewriteMap<outgoingColumns>(*next, prevIndex + 1, idx, code, *old, newWebs, n, toOld, webs,
+                                    queue, plan);
     // 5. Incoming map: the old row becomes one row per new web.
-    //    The last new row takes the old row's combinations, as above.
-    if (prev != nullptr) {
-        const bool derived = idx < prev->rowsSize() && prev->rowsSM(idx) != nullptr &&
-                             derivable(newWebs, n, fromOld, plan);
-        if (derived) {
-            circleRelabel relabel;
-            if (code == faceCircle)
-                planCircleRelabel(*old, *newWebs[0], *fromOld[0], plan, relabel);
-            derivedLines lines;
-            deriveLines(*prev->rowsSM(idx), fromOld[0], newWebs, n, plan, relabel, lines);
-            const uint32_t R = prev->rowsSize();
-            prev->addRows(n);
-            for (unsigned b = 0; b < n; ++b)
-                for (auto& line : lines) prev->set(R + b, line.first, line.second[b], true);
-        } else {
-            prev->copyRows(idx, n - 1, &lcfoams::copyNoDualAndDeleteZero);
-            prev->copyRows(idx, 1, &lcfoams::takeAndDeleteZero);
-        }
-        for (unsigned b = 0; b < n; ++b) {
-            unsigned r = prev->rowsSize() - n + b;
-            auto* row = prev->rowsSM(r);
-            for (auto it = row->begin(); it != row->end();) {
-                unsigned c = it->index;
-                lcfoams* L = it->value;
-                if (!derived) L->glueLcfoams(fromOld[b], false, false);
-                L->simplify();
-                if (L->simplifyKeeps() ? L->foams.empty() : L->simplify()) {
-                    L->kill();
-                    prev->erase(r, c, &it, nullptr);
-                    continue;
-                }
-                if (queue != nullptr && L->dualEqualsInverse(*webs[r]))
-                    queue->push_back({prevIndex, r, c});
-                ++it;
-            }
-        }
-        prev->eraseRow(idx, nullptr);
-    }
+    if (prev != nullptr)
+        rewriteMap<incomingRows>(*prev, prevIndex, idx, code, *old, newWebs, n, fromOld, webs,
+                                 queue, plan);
 
     // 6. The foams of the removal have served.
     for (unsigned b = 0; b < n; ++b) {
