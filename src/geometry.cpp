@@ -116,17 +116,12 @@ lcfoams* lcfoams::copy(bool dual) const {
 // A copy of a web together with the identity foam from the web to the copy;
 // putting a second web beside a web and joining them at shared points.
 
-web* web::copy(foam* f) const {
-    // The copy is wired below, and this web may stand rewired.
-    advance(strandEpoch);
-    // 1. The identity foam has coefficient 1.
-    f->coefficient = ratio(1);
+namespace {
 
-    // 2. The copy, with this web's shift.
-    web* W = new web();
-    W->qShift = qShift;
-
-    // 3. Edge copies, still ending at this web's points; identity facets unknown.
+// Copies every edge of a web into W, in list order, each edge's copyTag
+// naming its copy. The copies still end at the source's points until the
+// copy is wired; the identity facets are not known yet.
+void copyEdges(const nodeList<oEdge*>& edges, web* W) {
     for (oEdge* e : edges) {
         oEdge* c = new oEdge();
         e->copyTag = c;
@@ -135,12 +130,13 @@ web* web::copy(foam* f) const {
         W->edges.push_back(c);
         e->idFacet = nullptr;
     }
+}
 
-    // 4. No identity seams yet.
-    for (iPoint* p : points) p->idSingular = nullptr;
-
-    // 5. Point copies, still holding this web's edges; one seam per vertex,
-    //    running up from a sink and down to a source.
+// Copies every inner point of a web into W, in list order, each point's
+// copyTag naming its copy, which still holds the source's edges. Every vertex
+// gets its identity seam in f, running up from a sink and down to a source;
+// the seam's facets are set once the facets are built.
+void copyPointsWithSeams(const nodeList<iPoint*>& points, web* W, foam* f) {
     for (iPoint* p : points) {
         iPoint* c = new iPoint();
         p->copyTag = c;
@@ -159,8 +155,34 @@ web* web::copy(foam* f) const {
         f->singulars.push_back(s);
         p->idSingular = s;
     }
+}
 
-    // 6. First walk: annuli of circle edges and strips of strands.
+// The identity strip of the strand that starts with e at a boundary point or
+// a vertex: the copies of its edges in reverse, the seam over the start
+// vertex, its edges, the seam over the end vertex.
+void buildStrip(oEdge* e, foam* f) {
+    facet* strip = new facet();
+    f->facets.push_back(strip);
+    strip->boundaries.emplace_back();
+    boundary& C = strip->boundaries.back();
+    if (e->points[0]->isInner) C.push_back(e->pointAsI(0)->idSingular);
+    oEdge* c = e;
+    while (c->points[1]->isInner && c->pointAsI(1)->isTransit()) {
+        C.push_back(c);
+        C.push_front(c->copyTag);
+        c->idFacet = strip;
+        c = c->pointAsI(1)->otherEdge(*c);
+    }
+    c->idFacet = strip;
+    C.push_back(c);
+    C.push_front(c->copyTag);
+    if (c->points[1]->isInner) C.push_back(c->pointAsI(1)->idSingular);
+}
+
+// The first walk over a web's edges: an annulus for every circle edge and a
+// strip for every strand, at the edge it starts with. Edges that start at a
+// transit point are left to their strand or to the second walk.
+void buildStripsAndCircleAnnuli(const nodeList<oEdge*>& edges, foam* f) {
     for (oEdge* e : edges) {
         if (e->idFacet != nullptr) continue;
         if (e->isCircle()) {
@@ -172,26 +194,15 @@ web* web::copy(foam* f) const {
             continue;
         }
         if (e->points[0]->isInner && e->pointAsI(0)->isTransit()) continue;
-        facet* strip = new facet();
-        f->facets.push_back(strip);
-        strip->boundaries.emplace_back();
-        boundary& C = strip->boundaries.back();
-        if (e->points[0]->isInner) C.push_back(e->pointAsI(0)->idSingular);
-        oEdge* c = e;
-        while (c->points[1]->isInner && c->pointAsI(1)->isTransit()) {
-            C.push_back(c);
-            C.push_front(c->copyTag);
-            c->idFacet = strip;
-            c = c->pointAsI(1)->otherEdge(*c);
-        }
-        c->idFacet = strip;
-        C.push_back(c);
-        C.push_front(c->copyTag);
-        if (c->points[1]->isInner) C.push_back(c->pointAsI(1)->idSingular);
+        buildStrip(e, f);
     }
+}
 
-    // 7. Second walk: an annulus for every closed loop through transit points,
-    //    at its first edge in list order.
+// The second walk over a web's edges: an annulus for every closed loop
+// through transit points, at its first edge in list order. For a loop
+// e1, ..., en along the orientation the cycles are e2, ..., en, e1 and
+// e1', en', ..., e2'.
+void buildLoopAnnuli(const nodeList<oEdge*>& edges, foam* f) {
     for (oEdge* e : edges) {
         if (e->idFacet != nullptr) continue;
         facet* a = new facet();
@@ -209,14 +220,12 @@ web* web::copy(foam* f) const {
         C0.push_back(e);
         C1.push_front(e->copyTag);
     }
+}
 
-    // 8. Slot k of a seam's facets: the facet of slot k of its vertex.
-    for (iPoint* p : points) {
-        if (p->isTransit()) continue;
-        for (int k = 0; k < 3; ++k) p->idSingular->facets[k] = p->edges[k]->idFacet;
-    }
-
-    // 9. Wire the copy to itself; boundary points stay shared.
+// Wires a fresh copy to itself: its edges and points still name the source's
+// points and edges, whose copyTags name the copies. Boundary points stay,
+// shared by both webs; an edge without points stays without.
+void wireCopy(web* W) {
     for (oEdge* c : W->edges) {
         if (c->points[0] == nullptr) continue;
         for (int i = 0; i < 2; ++i)
@@ -225,6 +234,43 @@ web* web::copy(foam* f) const {
     for (iPoint* c : W->points)
         for (int k = 0; k < 3; ++k)
             if (c->edges[k] != nullptr) c->edges[k] = c->edges[k]->copyTag->asOEdge();
+}
+
+}  // namespace
+
+web* web::copy(foam* f) const {
+    // The copy is wired below, and this web may stand rewired.
+    advance(strandEpoch);
+    // 1. The identity foam has coefficient 1.
+    f->coefficient = ratio(1);
+
+    // 2. The copy, with this web's shift.
+    web* W = new web();
+    W->qShift = qShift;
+
+    // 3. Edge copies, still ending at this web's points; identity facets unknown.
+    copyEdges(edges, W);
+
+    // 4. No identity seams yet.
+    for (iPoint* p : points) p->idSingular = nullptr;
+
+    // 5. Point copies, still holding this web's edges; one seam per vertex.
+    copyPointsWithSeams(points, W, f);
+
+    // 6. First walk: annuli of circle edges and strips of strands.
+    buildStripsAndCircleAnnuli(edges, f);
+
+    // 7. Second walk: annuli of closed loops through transit points.
+    buildLoopAnnuli(edges, f);
+
+    // 8. Slot k of a seam's facets: the facet of slot k of its vertex.
+    for (iPoint* p : points) {
+        if (p->isTransit()) continue;
+        for (int k = 0; k < 3; ++k) p->idSingular->facets[k] = p->edges[k]->idFacet;
+    }
+
+    // 9. Wire the copy to itself; boundary points stay shared.
+    wireCopy(W);
 
     // 10. Clear the copy tags.
     for (oEdge* e : edges) e->copyTag = nullptr;
@@ -245,7 +291,7 @@ web* web::copy(foam* f) const {
         throw errWebCopyNotIdentity;
     }
 
-    // 13.
+    // 13. The copy goes to the caller, f holding the identity foam to it.
     return W;
 }
 
@@ -332,11 +378,55 @@ typedef boundary::iterator nodeIt;
 typedef nodeList<boundary>::iterator cycleIt;
 typedef nodeList<facet*>::iterator facetIt;
 
+// What the walk of composition works on besides the node it visits: the
+// foam's facets and coefficient, the facets merged away (they wait there
+// until the seams have been redirected), and the two bottom webs.
+struct compositionWalk {
+    nodeList<facet*>& facets;
+    ratio& coefficient;
+    nodeList<facet*>& merged;
+    const web& w1;
+    const web& w2;
+};
+
+// Where the partner M of a line was found: the facet, the cycle K2 and the
+// node M, and whether the scan of K2 passed a web edge of the other level
+// before it reached M.
+struct linePartner {
+    facetIt owner;
+    cycleIt cycle;
+    nodeIt node;
+    bool passed;
+};
+
+// Resets heir on the facets, isBelow on the web edges of their cycles and
+// isGlued on the boundary points of those edges. Returns the degree of the
+// facets: the marks reset here do not enter it.
+int resetCompositionMarks(const nodeList<facet*>& facets) {
+    int degree = 0;
+    const uint32_t epoch = web::strandEpoch;
+    for (facet* f : facets) {
+        f->heir = nullptr;
+        degree += facetDegree(f);
+        for (boundary& c : f->boundaries) {
+            for (edge* x : c) {
+                if (x->isInner) continue;
+                degree += startsStrand(x, epoch);
+                oEdge* e = x->asOEdge();
+                e->isBelow = false;
+                for (point* p : e->points)
+                    if (p != nullptr && !p->isInner) p->asOPoint()->isGlued = false;
+            }
+        }
+    }
+    return degree;
+}
+
 // Scans the nodes [n, stop) of one cycle for the partner of a line over p: a
-// web edge at the given level whose end `end` is p. On success m is the
+// web edge at the given level whose end `end` is p. On success M is the
 // partner and passed tells whether a web edge of the other level came before
 // it in the scan.
-bool findInCycle(nodeIt n, nodeIt stop, bool level, int end, const point* p, nodeIt& m,
+bool findInCycle(nodeIt n, nodeIt stop, bool level, int end, const point* p, nodeIt& M,
                  bool& passed) {
     passed = false;
     for (; n != stop; ++n) {
@@ -346,20 +436,99 @@ bool findInCycle(nodeIt n, nodeIt stop, bool level, int end, const point* p, nod
         if (e->isBelow != level) {
             passed = true;
         } else if (e->points[end] == p) {
-            m = n;
+            M = n;
             return true;
         }
     }
     return false;
 }
 
+// Searches for the partner M of the line over p that lies after node A of the
+// cycle K at ki of the facet f at fi, p being end i of A's web edge: M holds a
+// web edge at the given level whose end 1 - i is p. The search runs over the
+// nodes of K after A, then, unless glued (a line was glued at the other end of
+// the node visited), the later cycles of f and the cycles of the later facets.
+__attribute__((always_inline)) inline bool findLinePartner(const nodeList<facet*>& facets,
+                                                           facetIt fi, facet* f, cycleIt ki,
+                                                           nodeIt A, bool level, int i,
+                                                           const point* p, bool glued,
+                                                           linePartner& found) {
+    nodeIt M;
+    bool passed = false;
+    cycleIt K2 = ki;
+    facetIt g = fi;
+    bool hit = findInCycle(std::next(A), ki->end(), level, 1 - i, p, M, passed);
+    if (!hit && !glued) {
+        for (K2 = std::next(ki); K2 != f->boundaries.end(); ++K2)
+            if ((hit = findInCycle(K2->begin(), K2->end(), level, 1 - i, p, M, passed))) break;
+        if (!hit) {
+            for (g = std::next(fi); g != facets.end(); ++g) {
+                for (K2 = (*g)->boundaries.begin(); K2 != (*g)->boundaries.end(); ++K2)
+                    if ((hit = findInCycle(K2->begin(), K2->end(), level, 1 - i, p, M, passed)))
+                        break;
+                if (hit) break;
+            }
+        }
+    }
+    found = linePartner{g, K2, M, passed};
+    return hit;
+}
+
+// The cycles do not run as they must: gives the merged facets back to the
+// foam so that it can still be freed, unmarks the bottom webs and throws.
+[[noreturn]] __attribute__((noinline, cold)) void abandonComposition(nodeList<facet*>& facets,
+                                                                    nodeList<facet*>& merged,
+                                                                    const web& w1, const web& w2) {
+    for (facet* h : merged) h->heir = nullptr;
+    facets.splice(facets.end(), merged);
+    w1.setEdgesToAbove();
+    w2.setEdgesToAbove();
+    throw errComposeCycleOrder;
+}
+
+// Glues the line over p, which lies after node A of the cycle K at ki of the
+// facet f, to its partner M found in the cycle K2: K2 joins K there, or the
+// nodes between A and M split off K when K2 is K.
+__attribute__((always_inline)) inline void glueLine(compositionWalk& walk, facet* f, cycleIt ki,
+                                                    nodeIt A, point* p, const linePartner& found) {
+    p->asOPoint()->isGlued = true;
+    boundary& K2 = *found.cycle;
+    const nodeIt M = found.node;
+    if (!found.passed && M != K2.begin())
+        abandonComposition(walk.facets, walk.merged, walk.w1, walk.w2);
+    boundary& K = *ki;
+    nodeIt B = std::next(A);
+    if (found.cycle == ki) {
+        // K2 is K: the nodes from B up to M become a new cycle of f.
+        f->boundaries.emplace_back();
+        boundary& split = f->boundaries.back();
+        split.splice(split.end(), K, B, M);
+        return;
+    }
+    // Another cycle: K2 goes after A, starting at M, and leaves its facet g.
+    K2.rotate(M);
+    K.splice(B, K2);
+    facet* g = *found.owner;
+    g->boundaries.erase(found.cycle);
+    if (g == f) {
+        // A handle.
+        closeHandle(f, walk.coefficient);
+    } else {
+        // Another facet: merge it into f.
+        f->dots += g->dots;
+        f->boundaries.splice(f->boundaries.end(), g->boundaries);
+        g->heir = f;
+        walk.merged.splice(walk.merged.end(), walk.facets, found.owner);
+    }
+}
+
 }  // namespace
 
 void foam::composeFoam(foam* G, const web& w1, const web& w2) {
     // Preparation
-    // 1. Both degrees, before anything changes: degrees add up over facets,
-    //    and the marks reset in step 4 do not enter them, so the walk of
-    //    step 4 takes the degree of both foams together.
+    // 1. The degrees of both foams, before anything changes, are taken
+    //    together by the walk of step 4: degrees add up over facets, and
+    //    neither step 3 nor the marks that step 4 resets enter them.
     // 2. A foam cannot be composed with itself.
     if (G == this) throw errComposeFoamWithItself;
     normalEpoch = 0;
@@ -372,25 +541,11 @@ void foam::composeFoam(foam* G, const web& w1, const web& w2) {
     delete G;
 
     // 4. Reset heir on the facets, isBelow on the web edges of the cycles and
-    //    isGlued on their boundary points.
-    int expected = 0;
-    const uint32_t epoch = web::strandEpoch;
-    for (facet* f : facets) {
-        f->heir = nullptr;
-        expected += facetDegree(f);
-        for (boundary& c : f->boundaries) {
-            for (edge* x : c) {
-                if (x->isInner) continue;
-                expected += startsStrand(x, epoch);
-                oEdge* e = x->asOEdge();
-                e->isBelow = false;
-                for (point* p : e->points)
-                    if (p != nullptr && !p->isInner) p->asOPoint()->isGlued = false;
-            }
-        }
-    }
+    //    isGlued on their boundary points; measure the degree of both foams.
+    const int degreeFG = resetCompositionMarks(facets);
 
-    // 5. Each glued line adds 2 to the degree.
+    // 5. The degree expected: that of both foams, 2 more per glued line.
+    int expected = degreeFG;
 
     // 6. Mark both bottom webs.
     w1.setEdgesToBelow();
@@ -398,121 +553,71 @@ void foam::composeFoam(foam* G, const web& w1, const web& w2) {
 
     // The walk
     // 7. Facets in order (merged ones leave the list), their cycles in order
-    //    (appended ones included), the nodes of each cycle from the first.
-    //    Merged facets wait here until the seams have been redirected.
+    //    (appended ones included), the nodes N of each cycle K from the first.
+    //    Merged facets wait in merged until step 12 has redirected the seams.
     nodeList<facet*> merged;
+    compositionWalk walk{facets, coefficient, merged, w1, w2};
     for (facetIt fi = facets.begin(); fi != facets.end(); ++fi) {
         facet* f = *fi;
         for (cycleIt ki = f->boundaries.begin(); ki != f->boundaries.end(); ++ki) {
             boundary& K = *ki;
-            nodeIt n = K.begin();
-            while (n != K.end()) {
-                // 8. Seams have no lines; a web edge has its two ends examined.
-                if ((*n)->isInner) {
-                    ++n;
+            nodeIt N = K.begin();
+            while (N != K.end()) {
+                // 8. Seams have no lines. A web edge e has its ends i examined:
+                //    the line over an unglued boundary point p at end i lies
+                //    after a node A, which is N or, for a line before the
+                //    first node, K's last node brought to the front.
+                if ((*N)->isInner) {
+                    ++N;
                     continue;
                 }
                 bool glued = false;
                 for (int i = 0; i < 2; ++i) {
                     // A rotation kept from end 0 may have brought a seam here.
-                    if ((*n)->isInner) break;
-                    const oEdge* e = (*n)->asOEdge();
+                    if ((*N)->isInner) break;
+                    const oEdge* e = (*N)->asOEdge();
                     point* p = e->points[i];
                     if (p == nullptr || p->isInner || p->asOPoint()->isGlued) continue;
                     bool level = e->isBelow;
                     bool rotated = false;
-                    nodeIt a;
+                    nodeIt A;
                     if (level == (i == 1)) {
                         // The line lies after N.
-                        a = n;
-                    } else if (n != K.begin()) {
+                        A = N;
+                    } else if (N != K.begin()) {
                         continue;
                     } else {
                         // The line lies between the last node and the first:
                         // bring the last node to the front.
                         K.splice(K.begin(), K, std::prev(K.end()));
-                        n = a = K.begin();
+                        N = A = K.begin();
                         level = !level;
                         rotated = true;
                     }
 
-                    // 9. Search for the partner: the rest of K, then (unless an
-                    //    end of N is already glued) the later cycles of f and
-                    //    the cycles of the later facets.
-                    nodeIt m;
-                    bool passed = false;
-                    cycleIt k2 = ki;
-                    facetIt g = fi;
-                    bool found = findInCycle(std::next(a), K.end(), level, 1 - i, p, m, passed);
-                    if (!found && !glued) {
-                        for (k2 = std::next(ki); k2 != f->boundaries.end(); ++k2)
-                            if ((found = findInCycle(k2->begin(), k2->end(), level, 1 - i, p, m,
-                                                     passed)))
-                                break;
-                        if (!found) {
-                            for (g = std::next(fi); g != facets.end(); ++g) {
-                                for (k2 = (*g)->boundaries.begin(); k2 != (*g)->boundaries.end();
-                                     ++k2)
-                                    if ((found = findInCycle(k2->begin(), k2->end(), level, 1 - i,
-                                                             p, m, passed)))
-                                        break;
-                                if (found) break;
-                            }
-                        }
-                    }
-                    if (!found) {
+                    // 9. Search for the partner M: the rest of K, then (unless
+                    //    glued) the later cycles of f and of the later facets.
+                    linePartner found;
+                    if (!findLinePartner(facets, fi, f, ki, A, level, i, p, glued, found)) {
                         // Without a partner a rotation is undone, except after
                         // a glue at the other end of N.
                         if (rotated && !glued) {
                             K.splice(K.end(), K, K.begin());
-                            n = K.begin();
+                            N = K.begin();
                         }
                         continue;
                     }
 
-                    // 10. Glue at p; B is the node after A.
-                    p->asOPoint()->isGlued = true;
-                    if (!passed && m != k2->begin()) {
-                        // The cycles do not run as they must. Give the merged
-                        // facets back to the foam so that it can still be freed.
-                        for (facet* h : merged) h->heir = nullptr;
-                        facets.splice(facets.end(), merged);
-                        w1.setEdgesToAbove();
-                        w2.setEdgesToAbove();
-                        throw errComposeCycleOrder;
-                    }
-                    nodeIt b = std::next(a);
-                    if (k2 == ki) {
-                        // Same cycle: the nodes between A and M become a new
-                        // cycle of f.
-                        f->boundaries.emplace_back();
-                        boundary& split = f->boundaries.back();
-                        split.splice(split.end(), K, b, m);
-                    } else {
-                        // Another cycle: insert it after A, starting at M.
-                        k2->rotate(m);
-                        K.splice(b, *k2);
-                        facet* h = *g;
-                        h->boundaries.erase(k2);
-                        if (h == f) {
-                            // A handle.
-                            closeHandle(f, coefficient);
-                        } else {
-                            // Another facet: merge it into f.
-                            f->dots += h->dots;
-                            f->boundaries.splice(f->boundaries.end(), h->boundaries);
-                            h->heir = f;
-                            merged.splice(merged.end(), facets, g);
-                        }
-                    }
+                    // 10. Glue at p, between A and M; each glued line adds 2.
+                    glueLine(walk, f, ki, A, p, found);
                     expected += 2;
                     glued = true;
                 }
 
                 // 11. Next node; after a glue N is visited again, unless it is
                 //     the last node of K.
-                if (std::next(n) == K.end()) break;
-                if (!glued) ++n;
+                if (std::next(N) == K.end()) break;
+                if (!glued) ++N;
             }
         }
     }
@@ -790,6 +895,59 @@ countedPartnerSearch& countedSearch() {
     return s;
 }
 
+// Joins the seams that meet at a vertex of the shared web: walking the list,
+// each seam takes over the far end of the first seam from it onward whose
+// other end is the vertex at one of its ends, until nothing changes; a seam
+// that meets itself closes into a singular circle. The seams taken over are
+// marked toBeDeleted, leave the list and go to absorbed; the first seam of a
+// chain survives, with its own facets.
+__attribute__((always_inline)) inline void joinSeamsAtVertices(nodeList<iEdge*>& singulars,
+                                                               std::vector<iEdge*>& absorbed) {
+    for (auto it = singulars.begin(); it != singulars.end(); ++it) {
+        iEdge* s = *it;
+        if (s->isCircle()) continue;
+        bool changed = true;
+        while (changed) {
+            changed = false;
+            for (int j = 0; j < 2 && !s->isCircle(); ++j) {
+                iPoint* v = s->points[j];
+                auto jt = it;
+                while (jt != singulars.end() && ((*jt)->isCircle() || (*jt)->points[1 - j] != v))
+                    ++jt;
+                if (jt == singulars.end()) continue;
+                iEdge* t = *jt;
+                changed = true;
+                if (t == s) {
+                    s->points[0] = s->points[1] = nullptr;
+                    continue;
+                }
+                s->points[j] = t->points[j];
+                t->toBeDeleted = true;
+                absorbed.push_back(t);
+                singulars.erase(jt);
+            }
+        }
+    }
+}
+
+// Takes the absorbed seams (marked toBeDeleted) out of every cycle, emptied
+// cycles included; with marked, the same walk clears the marks that the
+// counted search left on the web edges that stay.
+__attribute__((always_inline)) inline void dropAbsorbedSeams(nodeList<facet*>& facets,
+                                                             bool marked) {
+    for (facet* f : facets)
+        for (boundary& c : f->boundaries)
+            for (auto n = c.begin(); n != c.end();) {
+                edge* x = *n;
+                if (x->toBeDeleted) {
+                    n = c.erase(n);
+                    continue;
+                }
+                if (marked && !x->isInner) x->copyTag = nullptr;
+                ++n;
+            }
+}
+
 }  // namespace
 
 namespace {
@@ -828,31 +986,7 @@ void glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track) {
     // millions of times and is never re-entered.
     static std::vector<iEdge*> absorbed;
     absorbed.clear();
-    for (auto it = singulars.begin(); it != singulars.end(); ++it) {
-        iEdge* s = *it;
-        if (s->isCircle()) continue;
-        bool changed = true;
-        while (changed) {
-            changed = false;
-            for (int j = 0; j < 2 && !s->isCircle(); ++j) {
-                iPoint* v = s->points[j];
-                auto jt = it;
-                while (jt != singulars.end() && ((*jt)->isCircle() || (*jt)->points[1 - j] != v))
-                    ++jt;
-                if (jt == singulars.end()) continue;
-                iEdge* t = *jt;
-                changed = true;
-                if (t == s) {
-                    s->points[0] = s->points[1] = nullptr;
-                    continue;
-                }
-                s->points[j] = t->points[j];
-                t->toBeDeleted = true;
-                absorbed.push_back(t);
-                singulars.erase(jt);
-            }
-        }
-    }
+    joinSeamsAtVertices(singulars, absorbed);
 
     // 6. G's facets go in front of F's; G is empty now.
     facets.splice(facets.begin(), G->facets);
@@ -880,17 +1014,7 @@ void glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track) {
 
     // 8. The absorbed seams leave every cycle; after the counted search the
     //    same walk clears the marks of the web edges that stay.
-    for (facet* f : facets)
-        for (boundary& c : f->boundaries)
-            for (auto n = c.begin(); n != c.end();) {
-                edge* x = *n;
-                if (x->toBeDeleted) {
-                    n = c.erase(n);
-                    continue;
-                }
-                if (marked && !x->isInner) x->copyTag = nullptr;
-                ++n;
-            }
+    dropAbsorbedSeams(facets, marked);
 
     // 9. Seams name the facets that absorbed theirs.
     for (iEdge* s : singulars)
