@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "../fuzz/whole_run.h"
+#include "run_support.h"
 
 namespace {
 
@@ -53,12 +54,6 @@ std::vector<std::string> blockOf(const std::vector<std::string>& args) {
     std::vector<std::string> b = wholeRun::resultLines(r.out);
     EXPECT_FALSE(b.empty()) << wholeRun::shellLine(args) << "\n" << r.out;
     return b;
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-    std::string s;
-    for (const std::string& l : lines) s += "  " + l + "\n";
-    return s;
 }
 
 const std::vector<wholeRun::ReferenceEntry>& entries(const char* file) {
@@ -107,8 +102,8 @@ TEST(RunFuzzConverter, PdOfBraidGivesTheLinkTable) {
         std::vector<std::string> block = blockOf(args);
         EXPECT_TRUE(wholeRun::sameBlock(block, e.expect))
             << e.name << ": " << wholeRun::shellLine(args) << "\nexpected:\n"
-            << joined(e.expect) << "got:\n"
-            << joined(block);
+            << joinLines(e.expect) << "got:\n"
+            << joinLines(block);
         ++checked;
     }
     EXPECT_GT(checked, 10);
@@ -133,14 +128,14 @@ TEST(RunFuzzConverter, BraidsOfKnotsAsPdAndDt) {
         std::vector<std::string> viaPd = blockOf({"pd", wholeRun::pdText(pd.crossings)});
         EXPECT_TRUE(wholeRun::sameBlock(braid, viaPd))
             << word << " as pd " << wholeRun::pdText(pd.crossings) << "\nbraid:\n"
-            << joined(braid) << "pd:\n"
-            << joined(viaPd);
+            << joinLines(braid) << "pd:\n"
+            << joinLines(viaPd);
         bool inTable = false;
         for (const wholeRun::ReferenceEntry* e : plainPd)
             if (wholeRun::sameBlock(braid, e->expect) ||
                 (!e->mirror.empty() && wholeRun::sameBlock(braid, e->mirror)))
                 inTable = true;
-        EXPECT_TRUE(inTable) << word << ": no knot of the table has this block:\n" << joined(braid);
+        EXPECT_TRUE(inTable) << word << ": no knot of the table has this block:\n" << joinLines(braid);
         std::string dt;
         bool prime = false;
         ASSERT_TRUE(wholeRun::braidToDt(b, dt, prime)) << word;
@@ -149,8 +144,8 @@ TEST(RunFuzzConverter, BraidsOfKnotsAsPdAndDt) {
         std::vector<std::string> mirror = blockOf({"braid", wholeRun::mirrorWord(word)});
         EXPECT_TRUE(wholeRun::sameBlock(viaDt, braid) || wholeRun::sameBlock(viaDt, mirror))
             << word << " as dt " << dt << "\nbraid:\n"
-            << joined(braid) << "dt:\n"
-            << joined(viaDt);
+            << joinLines(braid) << "dt:\n"
+            << joinLines(viaDt);
     }
 }
 
@@ -207,8 +202,8 @@ TEST(RunFuzzConverter, MarkovMoves) {
                 EXPECT_TRUE(wholeRun::sameBlock(a, b)) << wholeRun::markovMoveName(m) << ": "
                                                        << wholeRun::shellLine(args) << " against "
                                                        << wholeRun::shellLine(moved) << "\n"
-                                                       << joined(a) << "against\n"
-                                                       << joined(b);
+                                                       << joinLines(a) << "against\n"
+                                                       << joinLines(b);
             }
         }
     }
@@ -238,8 +233,8 @@ TEST(RunFuzzConverter, MirrorBlocks) {
             mirror.insert(mirror.end(), {"braid", wholeRun::mirrorWord(word)});
             std::vector<std::string> a = blockOf(args), b = blockOf(mirror);
             EXPECT_TRUE(wholeRun::mirrorBlocks(a, b, why)) << wholeRun::shellLine(args) << ": " << why << "\n"
-                                                           << joined(a) << "against\n"
-                                                           << joined(b);
+                                                           << joinLines(a) << "against\n"
+                                                           << joinLines(b);
             args.resize(args.size() - 2);
         }
     }

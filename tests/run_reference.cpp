@@ -28,12 +28,6 @@ std::vector<ReferenceEntry> loadCases() {
     return cases;
 }
 
-std::string joinLines(const std::vector<std::string>& lines) {
-    std::string s;
-    for (const std::string& l : lines) s += "  " + l + "\n";
-    return s;
-}
-
 const std::vector<ReferenceEntry>& allCases() {
     static const std::vector<ReferenceEntry> cases = loadCases();
     return cases;

@@ -44,4 +44,11 @@ inline std::vector<std::string> resultBlock(const std::string& out) {
     return {};
 }
 
+// Lines for a failure message: each on a line of its own, indented by two.
+inline std::string joinLines(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const std::string& l : lines) s += "  " + l + "\n";
+    return s;
+}
+
 #endif
