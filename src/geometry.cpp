@@ -331,6 +331,90 @@ void web::composeWeb(web* w) {
     }
 }
 
+// ---------------------------------------------------------------- strands
+// Contracting transit points. Joining webs and removing digons and squares
+// leave transit points on strands, and none of them carries anything a result
+// depends on: no seam ends there, the q-degree counts a strand once, through
+// its first edge, and every search walks through them to the next vertex. Kept,
+// they pile up with every crossing and every walk over a web or over a foam's
+// cycles grows with the diagram tensored so far. So the engine joins each
+// strand into one edge between steps; the complex is the same complex with
+// shorter walks.
+
+bool web::contractTransitPoints(std::vector<oEdge*>& absorbed) {
+    const size_t before = absorbed.size();
+    // 1. Each edge, in list order, takes up the edges after it along its
+    //    strand, up to a vertex, a boundary point or itself. An edge taken up
+    //    before it is visited is passed over: a strand ends up as its first
+    //    edge, and a loop through transit points only as its first edge in
+    //    list order, from and to the transit point at its start. Both keep
+    //    their places in the list, so every walk over the edges (identity
+    //    facets, circle search) meets them in the same order as before.
+    for (oEdge* e : edges) {
+        if (e->toBeDeleted) continue;
+        for (;;) {
+            point* q = e->points[1];
+            if (q == nullptr || !q->isInner || !q->asIPoint()->isTransit()) break;
+            iPoint* t = q->asIPoint();
+            oEdge* f = t->otherEdge(*e);
+            if (f == e) break;
+            // e runs on to f's end, which holds e in f's slot; f and t go.
+            point* r = f->points[1];
+            e->points[1] = r;
+            if (r->isInner) {
+                iPoint* v = r->asIPoint();
+                for (oEdge*& slot : v->edges)
+                    if (slot == f) slot = e;
+            }
+            f->toBeDeleted = true;
+            absorbed.push_back(f);
+            t->copyTag = t;
+        }
+    }
+    if (absorbed.size() == before) return false;
+    // 2. The edges taken up leave the list; the caller drops them from the
+    //    foams that hold them and frees them.
+    for (auto it = edges.begin(); it != edges.end();)
+        it = (*it)->toBeDeleted ? edges.erase(it) : std::next(it);
+    // 3. The transit points passed go (marked by a copyTag naming the point).
+    for (auto it = points.begin(); it != points.end();) {
+        iPoint* p = *it;
+        if (p->copyTag != p) {
+            ++it;
+            continue;
+        }
+        it = points.erase(it);
+        delete p;
+    }
+    // No strand start moved, but the wiring did.
+    advance(strandEpoch);
+    return true;
+}
+
+void foam::dropAbsorbedEdges(size_t count) {
+    // An edge taken up by a strand's edge stood next to it in its cycle, so
+    // no cycle empties and the degree stays. Every edge of the two webs lies
+    // in exactly one cycle, so the walk ends at the last of the count.
+    if (count == 0) return;
+    normalEpoch = 0;
+    formHash = 0;
+    for (facet* f : facets)
+        for (boundary& c : f->boundaries)
+            for (auto n = c.begin(); n != c.end();) {
+                if (!(*n)->toBeDeleted) {
+                    ++n;
+                    continue;
+                }
+                n = c.erase(n);
+                if (--count == 0) return;
+            }
+}
+
+void freeAbsorbedEdges(std::vector<oEdge*>& absorbed) {
+    for (oEdge* e : absorbed) delete e;
+    absorbed.clear();
+}
+
 // ---------------------------------------------------------------- goals
 // Following the strands that leave a trivalent vertex through transit points.
 
@@ -1132,4 +1216,39 @@ void chainComplex::composeEverything(web* W1, web* W2, foam* S) {
             if (spaces[i]->webs[j] != nullptr) spaces[i]->webs[j]->composeWeb(copies[i][j]);
 
     // 5. The tables go with this scope.
+}
+
+void chainComplex::contractTransitPoints() {
+    if (!contractStrands) return;
+    // 1. Every web's strands become single edges; taken[i][j] counts the
+    //    edges taken up in slot j of space i.
+    static std::vector<oEdge*> absorbed;
+    absorbed.clear();
+    std::vector<std::vector<uint32_t>> taken(spaces.size());
+    for (size_t i = 0; i < spaces.size(); ++i) {
+        const std::vector<web*>& webs = spaces[i]->webs;
+        taken[i].assign(webs.size(), 0);
+        for (size_t j = 0; j < webs.size(); ++j) {
+            if (webs[j] == nullptr) continue;
+            const size_t before = absorbed.size();
+            webs[j]->contractTransitPoints(absorbed);
+            taken[i][j] = static_cast<uint32_t>(absorbed.size() - before);
+        }
+    }
+    if (absorbed.empty()) return;
+    // 2. An entry (r, c) of map m holds foams from web c of space m to web r
+    //    of space m + 1: every term drops the edges taken up from both.
+    for (size_t m = 0; m < maps.size(); ++m) {
+        const two* M = maps[m];
+        for (uint32_t r = 0; r < M->rowsSize(); ++r) {
+            const auto* row = M->rowsSM(r);
+            if (row == nullptr) continue;
+            for (const SparseEntry<lcfoams>& x : *row) {
+                const size_t count = taken[m][x.index] + taken[m + 1][r];
+                for (foam* f : x.value->foams) f->dropAbsorbedEdges(count);
+            }
+        }
+    }
+    // 3. The edges taken up are in no cycle any more.
+    freeAbsorbedEdges(absorbed);
 }

@@ -171,8 +171,10 @@ bool tensorAndSimplify(chainComplex& complex, const optionArray& opt, long start
         // 7.4 Progress.
         if (opt.verbosityLevel != 0)
             printTensorProgress(++k, girth, opt.displayTimeMemory, startTime);
-        // 7.5 Tensor with the crossing or strand.
+        // 7.5 Tensor with the crossing or strand, then join the strands that
+        //     the new piece continued into single edges.
         if (!tensorWithSubtangle(complex, s)) return false;
+        complex.contractTransitPoints();
         // 7.6 Simplify; after the marked strand only circles may be left.
         simplifyIt(complex, static_cast<int>(opt.verbosityLevel),
                    opt.reduced && si + 1 == v.size());

@@ -194,6 +194,13 @@ public:
     void deleteContents();
     web* copy(foam* f) const;
     void composeWeb(web* w);
+    // Joins each strand through transit points into its first edge, and each
+    // closed loop into its first edge in list order through one transit
+    // point. The edges taken up are marked toBeDeleted, leave the web and are
+    // appended to absorbed: the caller drops them from every foam that holds
+    // them (foam::dropAbsorbedEdges) and frees them (freeAbsorbedEdges),
+    // which brings the toBeDeleted rule back. False when nothing changed.
+    bool contractTransitPoints(std::vector<oEdge*>& absorbed);
     bool find0Gon(web** newWebs, std::vector<foam*>& toOld, std::vector<foam*>& fromOld) const;
     bool find2Gon(web** newWebs, std::vector<foam*>& toOld, std::vector<foam*>& fromOld) const;
     bool find4Gon(web** newWebs, std::vector<foam*>& toOld, std::vector<foam*>& fromOld) const;
@@ -225,6 +232,10 @@ public:
     foam* copy(bool dual);
     void composeFoam(foam* G, const web& w1, const web& w2);
     void glueFoam(foam* G);
+    // Takes the web edges marked toBeDeleted out of the cycles: count of
+    // them, the edges that web::contractTransitPoints took up from the
+    // foam's two webs, each of which lies in one cycle.
+    void dropAbsorbedEdges(size_t count);
     // glueFoam() that also follows facets of G: on return each facet in
     // track is replaced by the facet of the glued foam that holds it.
     void glueFoam(foam* G, std::vector<facet*>& track);
@@ -302,6 +313,15 @@ void followPointTags(foam* f);
 // copies, and o is left empty.
 void glueTermByTerm(lcfoams& x, lcfoams& o, bool dual, bool takeO);
 
+// Frees the edges that web::contractTransitPoints took up, once no foam holds
+// them, and empties the list.
+void freeAbsorbedEdges(std::vector<oEdge*>& absorbed);
+
+// Whether the engine contracts the transit points of its webs after
+// tensoring and after each digon or square removal. False keeps every
+// transit point; tests compare the two and restore true.
+inline bool contractStrands = true;
+
 // Web simplification makes the products of a map entry with the foams of all
 // new webs of a circle or a digon from the products with the first new web's
 // foams (simplifyWebs.cpp). False makes every product by gluing; tests
@@ -369,6 +389,9 @@ public:
     void tensorLine(oPoint* a, oPoint* b);
     void tensor(web* X0, web* X1, foam* f);
     void composeEverything(web* W1, web* W2, foam* S);
+    // Contracts the transit points of every web (web::contractTransitPoints)
+    // and drops the edges taken up from every map entry.
+    void contractTransitPoints();
     void composeEverything(web* w);  // declared only; never defined or called
     bool gauss(unsigned i, unsigned r, unsigned c, candidateQueue* queue, bool check);
     void computeHomology(bool rational, unsigned& QIdx, int& minQ, dimTable& homDims,

@@ -973,6 +973,21 @@ void keepMiddleCircle(int code, unsigned n, web** newWebs, const std::vector<foa
     newWebs[0] = newWebs[1];
 }
 
+// Part of step 3: contracts the transit points of the n new webs
+// (web::contractTransitPoints); the foams between the old web and new web b,
+// toOld[b] and fromOld[b], drop the edges taken up.
+void contractNewWebs(unsigned n, web* const* newWebs, const std::vector<foam*>& toOld,
+                     const std::vector<foam*>& fromOld) {
+    if (!contractStrands) return;
+    static std::vector<oEdge*> absorbed;
+    for (unsigned b = 0; b < n; ++b) {
+        if (!newWebs[b]->contractTransitPoints(absorbed)) continue;
+        toOld[b]->dropAbsorbedEdges(absorbed.size());
+        fromOld[b]->dropAbsorbedEdges(absorbed.size());
+        freeAbsorbedEdges(absorbed);
+    }
+}
+
 // The two maps at a space, each walked by the lines of the space's webs: the
 // outgoing map by its columns, the incoming map by its rows. The entry at
 // index i of line l is (row i, column l) in a column and (row l, column i) in
@@ -1099,7 +1114,11 @@ int one::oneSimplify(two* prev, two* next, bool restart, candidateQueue* queue,
         n = 1;
     }
 
-    // 3. Append the new webs; new web b takes slot (old size) + b.
+    // 3. Append the new webs; new web b takes slot (old size) + b. Digon and
+    //    square removal leave transit points at the corners of the face: the
+    //    new webs' strands are joined into single edges first, and the foams
+    //    of the removal, the only foams that reach the new webs yet, follow.
+    contractNewWebs(n, newWebs, toOld, fromOld);
     for (unsigned b = 0; b < n; ++b) webs.push_back(newWebs[b]);
 
     // 4. Outgoing map: the old column becomes one column per new web.
