@@ -2,7 +2,8 @@
 #define SORVEL_FUZZ_COMMANDLINEINPUT_H
 
 // Turns arbitrary bytes into a command line, runs parseCommandLine on it and
-// checks what it answers. Shared by the fuzz target and the unit tests.
+// checks what it answers, the options read and the exit status that a run
+// ending there gets. Shared by the fuzz target and the unit tests.
 //
 // Byte 0 chooses the form: a multiple of 4 splits the other bytes at NUL
 // into free arguments; otherwise the keyword is braid, pd or dt, byte 1
@@ -18,6 +19,7 @@
 #include "input_dtHelpers.h"
 #include "input_helpers.h"
 #include "optionArray.h"
+#include "whole_run_oracle.h"
 
 namespace commandLineFuzz {
 
@@ -69,6 +71,14 @@ inline std::string check(const std::vector<std::string>& args, int* diagrams = n
         errors = capture.text();
     }
 
+    // A run that ends with its command line ends with status 0 after the
+    // title or the help and with status 2 after a refusal.
+    if (code == parseTitle || code == parseHelp || code == parseFailed) {
+        const int status = commandLineStatus(code);
+        if (status != (code == parseFailed ? 2 : 0))
+            return "result " + std::to_string(code) + " with exit status " + std::to_string(status);
+    }
+
     const std::string parseMessage = "Error parsing the given diagram.\n";
     if (code == 0) return argc == 1 && errors.empty() ? "" : "result 0";
     if (code == 1) return argc == 2 && args[1] == "-h" && errors.empty() ? "" : "result 1";
@@ -89,6 +99,18 @@ inline std::string check(const std::vector<std::string>& args, int* diagrams = n
         if (!isConsistentDiagram(opt.v)) return "result 3 with no link diagram";
         if (!isPlanarDiagram(opt.v)) return "result 3 with a diagram that is not planar";
         if (!inputTest::hasNoKink(opt.v)) return "result 3 with a kink";
+        // The segment number: the last one that "-r" took, read from its
+        // digits; beyond the range of int no segment.
+        unsigned segment = 0;
+        for (int i = 1; i <= argc - 3; ++i) {
+            if (args[i] != "-r" || i + 1 > argc - 3) continue;
+            const unsigned value = wholeRun::segmentValue(args[i + 1]);
+            if (value != 0) {
+                segment = value;
+                ++i;
+            }
+        }
+        if (opt.redStrand != segment) return "segment number " + std::to_string(opt.redStrand);
         for (const std::vector<int>& s : opt.v)
             for (size_t k = 0; k + 1 < s.size(); ++k)
                 if (s[k] < 0 || s[k] > INT_MAX - diagramNumberingRoom) return "point out of range";

@@ -492,8 +492,11 @@ private:
                     r.number = std::to_string(-rng_.range(1, 5));
                 else if (k < 96)
                     r.number = std::to_string(rng_.range(1, top)) + "x";
-                else
+                else if (k < 98)
                     r.number = "99999999999";
+                else
+                    // Beyond int, where the low 32 bits would name segment 1 or 2.
+                    r.number = std::to_string((1ull << 32) + (k - 97));
             }
             opts.push_back(r);
         }
@@ -569,7 +572,7 @@ private:
     static unsigned segment(const std::vector<Option>& opts) {
         unsigned s = 0;
         for (const Option& o : opts)
-            if (o.name == "-r" && o.hasNumber && atoiValue(o.number) != 0) s = atoiValue(o.number);
+            if (o.name == "-r" && o.hasNumber && segmentValue(o.number) != 0) s = segmentValue(o.number);
         return s;
     }
 

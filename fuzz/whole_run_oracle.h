@@ -5,6 +5,7 @@
 // whether the run ended in an outcome that the command line allows (judge).
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -18,8 +19,8 @@ namespace wholeRun {
 
 // What the command line asks for, read by the documented rules: options are
 // the arguments before the last two, compared whole; "-r" takes the next
-// argument as its number when that is still an option and atoi reads it as
-// non-zero.
+// argument as its number when that is still an option and its value (see
+// segmentValue) is not 0.
 struct Prediction {
     enum Kind { Title, Help, Message, Run } kind = Run;
     std::string message;  // for Message: the exact standard error
@@ -29,8 +30,23 @@ struct Prediction {
     std::string notation, diagram;
 };
 
-inline unsigned atoiValue(const std::string& s) {
-    return static_cast<unsigned>(std::strtol(s.c_str(), nullptr, 10));
+// The number that "-r" reads from s, worked out on its digits as text: what
+// atoi reads (leading blanks, an optional sign, the digits, the rest
+// ignored), a negative value modulo 2^32; a value beyond the range of int is
+// no segment and gives the largest unsigned number.
+inline unsigned segmentValue(const std::string& s) {
+    size_t k = 0;
+    while (k < s.size() && std::isspace(static_cast<unsigned char>(s[k]))) ++k;
+    bool negative = false;
+    if (k < s.size() && (s[k] == '+' || s[k] == '-')) negative = s[k++] == '-';
+    std::string digits;
+    while (k < s.size() && s[k] >= '0' && s[k] <= '9') digits += s[k++];
+    digits.erase(0, digits.find_first_not_of('0'));
+    const std::string limit = negative ? "2147483648" : "2147483647";
+    if (digits.size() > limit.size() || (digits.size() == limit.size() && digits > limit))
+        return 0xFFFFFFFFu;
+    const unsigned long long v = digits.empty() ? 0 : std::stoull(digits);
+    return static_cast<unsigned>(negative ? 0 - v : v);
 }
 
 inline Prediction predict(const std::vector<std::string>& args) {
@@ -68,7 +84,7 @@ inline Prediction predict(const std::vector<std::string>& args) {
         } else if (o == "-r") {
             p.reduced = true;
             if (i + 3 < n) {
-                unsigned v = atoiValue(args[i + 1]);
+                unsigned v = segmentValue(args[i + 1]);
                 if (v != 0) {
                     p.redStrand = v;
                     ++i;
@@ -92,6 +108,11 @@ inline Prediction predict(const std::vector<std::string>& args) {
 }
 
 // ---------------------------------------------------------------- judging one run
+
+// The exit statuses: a finished run, the title and the help end with 0, a
+// thrown code and exhausted memory with 1, a refused command line (an option
+// or notation error, a segment that cannot be marked) with 2.
+constexpr int statusFinished = 0, statusFailed = 1, statusRefused = 2;
 
 struct Verdict {
     std::string outcome;  // result, parse-error, option-message, segment, empty-reduced,
@@ -137,28 +158,28 @@ inline Verdict judge(const Prediction& p, const RunOutcome& r, bool knownValid, 
     switch (p.kind) {
         case Prediction::Title:
             v.outcome = "title";
-            if (r.status != 0 || !r.err.empty() || !startsWith(r.out, title) ||
+            if (r.status != statusFinished || !r.err.empty() || !startsWith(r.out, title) ||
                 !endsWith(r.out, ". Have fun. Call with \"-h\" for help.\n") ||
                 std::count(r.out.begin(), r.out.end(), '\n') != 1)
                 v.failure = "expected the title line alone";
             return v;
         case Prediction::Help:
             v.outcome = "help";
-            if (r.status != 0 || !r.err.empty() || !startsWith(r.out, title) ||
+            if (r.status != statusFinished || !r.err.empty() || !startsWith(r.out, title) ||
                 r.out.find("Usage: sorvel [OPTIONS] braid | pd | dt NOTATION\n") == std::string::npos)
                 v.failure = "expected the help text";
             return v;
         case Prediction::Message:
             v.outcome = "option-message";
-            if (r.status != 0 || !r.out.empty() || r.err != p.message)
-                v.failure = "expected exactly the message " + p.message;
+            if (r.status != statusRefused || !r.out.empty() || r.err != p.message)
+                v.failure = "expected exactly the message " + p.message + " and exit status 2";
             return v;
         case Prediction::Run:
             break;
     }
 
     const std::string errorTail = " occurred. Either your input is not a link diagram, or this is a bug.\n";
-    if (r.status == 1 && r.err.find("\nError ") != std::string::npos && endsWith(r.err, errorTail)) {
+    if (r.status == statusFailed && r.err.find("\nError ") != std::string::npos && endsWith(r.err, errorTail)) {
         size_t at = r.err.rfind("\nError ");
         std::string code = r.err.substr(at + 7, r.err.size() - at - 7 - errorTail.size());
         v.outcome = "error-N";
@@ -166,9 +187,17 @@ inline Verdict judge(const Prediction& p, const RunOutcome& r, bool knownValid, 
                     std::string(knownValid ? " (a valid diagram)" : "");
         return v;
     }
-    if (r.status == 1 && r.err.find("Ran out of memory") != std::string::npos)
+    if (r.status == statusFailed && r.err.find("Ran out of memory") != std::string::npos)
         return fail("out-of-memory", "ran out of memory");
-    if (r.status != 0) return fail("unexpected", "exit status " + std::to_string(r.status));
+    // The run ended with status 0 or 2; which one its output asks for is
+    // checked with each outcome below.
+    if (r.status != statusFinished && r.status != statusRefused)
+        return fail("unexpected", "exit status " + std::to_string(r.status));
+    auto refusedStatus = [&]() {
+        if (r.status != statusRefused && v.failure.empty())
+            v.failure = "a refusal ended with exit status " + std::to_string(r.status);
+        return v;
+    };
 
     std::vector<std::string> lines = splitLines(r.out);
     if (r.err == "Error parsing the given diagram.\n") {
@@ -177,7 +206,7 @@ inline Verdict judge(const Prediction& p, const RunOutcome& r, bool knownValid, 
             v.failure = "output next to the parse error";
         else if (knownValid)
             v.failure = "a valid diagram was rejected";
-        return v;
+        return refusedStatus();
     }
     // The diagram line and the girth line come first in every run past the parser.
     size_t head = p.optimiseGirth ? 2 : 1;
@@ -204,7 +233,7 @@ inline Verdict judge(const Prediction& p, const RunOutcome& r, bool knownValid, 
                         std::to_string(crossings) + " crossings";
         else if (lines.size() != head + (p.time ? 2 : 0) || !timeLinesOk())
             v.failure = "unexpected output next to the segment message";
-        return v;
+        return refusedStatus();
     }
     if (r.err == "Reduced homology needs a diagram with at least one segment.\n") {
         v.outcome = "empty-reduced";
@@ -212,12 +241,17 @@ inline Verdict judge(const Prediction& p, const RunOutcome& r, bool knownValid, 
             v.failure = "empty-diagram message on a diagram that is not empty";
         else if (lines.size() != head + (p.time ? 2 : 0) || !timeLinesOk())
             v.failure = "unexpected output next to the empty-diagram message";
-        return v;
+        return refusedStatus();
     }
     if (!r.err.empty()) return fail("unexpected", "unexpected standard error");
+    if (r.status != statusFinished)
+        return fail("unexpected", "a finished run ended with exit status " + std::to_string(r.status));
 
-    // A finished run.
+    // A finished run. A number beyond the range of int (or a negative one)
+    // names no segment of any diagram and must have been refused.
     v.outcome = "result";
+    if (p.reduced && p.redStrand > 0x7FFFFFFFu)
+        return fail("unexpected", "reduced at segment " + std::to_string(p.redStrand) + ", which no diagram has");
     if (std::find(lines.begin(), lines.end(), "Calculating...") == lines.end() ||
         std::find(lines.begin(), lines.end(), "Done. Result:") == lines.end())
         return fail("unexpected", "no \"Calculating...\" or \"Done. Result:\"");

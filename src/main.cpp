@@ -354,19 +354,21 @@ void simplifyIt(chainComplex& c, int verbosityLevel, bool markedReduced) {
     if (verbosityLevel >= 1) std::cout << "\n";
 }
 
-void mainAlgorithm(int argc, char** argv, long startTime, unsigned long& MemoryConsumption,
-                   bool& displayTimeMemory) {
-    // 1. Options and diagram; the title, the help and a parse error end the run.
+int mainAlgorithm(int argc, char** argv, long startTime, unsigned long& MemoryConsumption,
+                  bool& displayTimeMemory) {
+    // 1. Options and diagram; the title, the help and a refused command line
+    //    end the run.
     optionArray opt;
-    switch (parseCommandLine(argc, argv, opt)) {
+    const int parsed = parseCommandLine(argc, argv, opt);
+    switch (parsed) {
         case parseTitle:
             printTitle();
-            return;
+            return commandLineStatus(parsed);
         case parseHelp:
             printHelp();
-            return;
+            return commandLineStatus(parsed);
         case parseFailed:
-            return;
+            return commandLineStatus(parsed);
         default:
             break;
     }
@@ -382,20 +384,23 @@ void mainAlgorithm(int argc, char** argv, long startTime, unsigned long& MemoryC
     // 4. The diagram line, in girth order unless -g.
     orderAndPrintDiagram(opt.v, opt.optimiseGirth);
 
-    // 5. The reduced marking; a segment that cannot be cut ends the run.
+    // 5. The reduced marking; a segment that cannot be cut is a refusal of
+    //    the command line.
     if (opt.reduced && !markReducedStrand(opt.v, opt.redStrand)) {
         complex.deleteContents();
-        return;
+        return exitRefused;
     }
 
     // 6. Start.
     std::cout << "Calculating...\n";
 
-    // 7. The tensor loop; an unknown action ends the run.
+    // 7. The tensor loop; an unknown action ends the run. The parser lets
+    //    only crossings and strands through, so no command line leads here;
+    //    the status is that of a run past its command line.
     if (!tensorAndSimplify(complex, opt, startTime)) {
         complex.deleteContents();
         clearRegistry();
-        return;
+        return exitFinished;
     }
 
     // 8. The memory figure.
@@ -409,6 +414,7 @@ void mainAlgorithm(int argc, char** argv, long startTime, unsigned long& MemoryC
 
     // 14. Free the complex.
     complex.deleteContents();
+    return exitFinished;
 }
 
 #ifndef SORVEL_NO_ENTRY_POINT
@@ -417,27 +423,28 @@ int main(int argc, char** argv) {
     long startTime = wallClock();
     unsigned long MemoryConsumption = 0;
     bool displayTimeMemory = false;
+    int status = exitFinished;
     try {
         // 2. The run.
-        mainAlgorithm(argc, argv, startTime, MemoryConsumption, displayTimeMemory);
+        status = mainAlgorithm(argc, argv, startTime, MemoryConsumption, displayTimeMemory);
     } catch (int n) {
         // 3. A thrown code: a broken invariant or no link diagram.
         std::cerr << "\nError " << n
                   << " occurred. Either your input is not a link diagram, or this is a bug.\n";
-        return 1;
+        return exitFailed;
     } catch (std::bad_alloc& e) {
         // 4. Exhausted memory.
         std::cerr << "\nError: Ran out of memory when allocating (" << e.what()
                   << "). Probably your link is just too big for the memory.\n";
-        return 1;
+        return exitFailed;
     }
-    // 5. The time lines, after a run that returned.
+    // 5. The time lines, after a run that returned, refused or not.
     if (displayTimeMemory) {
         std::cout << "Run time in seconds: " << wallClock() - startTime << "\n"
                   << "Memory consumption in megabytes: ";
         displayFloat(static_cast<float>(MemoryConsumption) / 1000000.0f);
         std::cout << "\n";
     }
-    return 0;
+    return status;
 }
 #endif

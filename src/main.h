@@ -426,9 +426,10 @@ int isDecomposable(unsigned ccSpacesSize, unsigned QIdx, dimTable homDims);
 void printRasmussen(const std::vector<unsigned>& rasCandidates, unsigned page2RasCandidate,
                     int offset);
 
-// Driver.
-void mainAlgorithm(int argc, char** argv, long startTime, unsigned long& MemoryConsumption,
-                   bool& displayTimeMemory);
+// Driver. mainAlgorithm runs one computation and returns its exit status
+// (exitFinished, or exitRefused for a refused command line).
+int mainAlgorithm(int argc, char** argv, long startTime, unsigned long& MemoryConsumption,
+                  bool& displayTimeMemory);
 void displayFloat(float f);
 bool isIncoming(unsigned idx, unsigned type);
 unsigned long getMemoryConsumption();

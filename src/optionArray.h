@@ -44,7 +44,8 @@ public:
     bool rational;                // "-q"
     bool optimiseGirth;           // cleared by "-g"
     bool addInfo;                 // no option changes it
-    unsigned int redStrand;       // 1-based segment after "-r"; 0: none given
+    unsigned int redStrand;       // 1-based segment after "-r"; 0: none given;
+                                  // noSegment for a number beyond int
     std::vector<std::vector<int>> v;  // the subtangles
 
     // Only v is created here; parseCommandLine writes every other field
@@ -60,6 +61,27 @@ constexpr int parseRun = 3;     // opt holds the options and the diagram, kinks 
 
 // Reads the command line into opt and tells what the run is to do.
 int parseCommandLine(int argc, char** argv, optionArray& opt);
+
+// The number after "-r" as atoi reads it (leading blanks, an optional sign,
+// the digits; the rest is ignored), a negative one held modulo 2^32. A value
+// outside the range of int, for which atoi is undefined, gives noSegment.
+unsigned segmentNumber(const char* text);
+
+// redStrand for a number beyond the range of int: larger than the number of
+// segments of any diagram, so that the run refuses it with the segment message.
+constexpr unsigned noSegment = UINT_MAX;
+
+// The exit statuses of the process.
+constexpr int exitFinished = 0;  // a finished run, the title, the help
+constexpr int exitFailed = 1;    // a thrown code, exhausted memory
+constexpr int exitRefused = 2;   // a refused command line: an option or notation
+                                 // error, or a segment that cannot be marked
+
+// The exit status of a run that ends with the command line, for the results
+// parseTitle, parseHelp and parseFailed.
+inline int commandLineStatus(int parseResult) {
+    return parseResult == parseFailed ? exitRefused : exitFinished;
+}
 
 // ---------------------------------------------------------------- notations
 // Every reader advances the cursor over what it has read and appends to its

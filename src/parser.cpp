@@ -19,15 +19,6 @@ char emptyText[1] = {'\0'};
 // argv[i], or an empty text where the vector holds a null pointer.
 char* argument(char** argv, int i) { return argv[i] != nullptr ? argv[i] : emptyText; }
 
-// The value that atoi gives on this platform, without its undefined overflow:
-// strtol's long (clamped on overflow) reduced to its low 32 bits.
-unsigned atoiBits(const char* text) {
-    int savedErrno = errno;
-    long value = std::strtol(text, nullptr, 10);
-    errno = savedErrno;
-    return static_cast<unsigned>(value);
-}
-
 // The parse error of a text that gives no link diagram.
 int diagramError() {
     std::cerr << "Error parsing the given diagram.\n";
@@ -72,7 +63,7 @@ int parseCommandLine(int argc, char** argv, optionArray& opt) {
         } else if (std::strcmp(option, "-r") == 0) {
             opt.reduced = true;
             if (i + 1 <= argc - 3) {
-                opt.redStrand = atoiBits(argument(argv, i + 1));
+                opt.redStrand = segmentNumber(argument(argv, i + 1));
                 if (opt.redStrand != 0) ++i;
             }
         } else if (std::strcmp(option, "-g") == 0) {
@@ -108,6 +99,18 @@ int parseCommandLine(int argc, char** argv, optionArray& opt) {
     //    something that is no link diagram.
     if (!removeAllKinks(opt.v) || !isPlanarDiagram(opt.v)) return diagramError();
     return parseRun;
+}
+
+unsigned segmentNumber(const char* text) {
+    // strtoll reads what atoi reads; its range is checked, so that a number
+    // beyond int never wraps to a segment that exists.
+    const int savedErrno = errno;
+    errno = 0;
+    const long long value = std::strtoll(text, nullptr, 10);
+    const bool overflow = errno == ERANGE;
+    errno = savedErrno;
+    if (overflow || value < INT_MIN || value > INT_MAX) return noSegment;
+    return static_cast<unsigned>(static_cast<int>(value));
 }
 
 // ---------------------------------------------------------------- bracket lists

@@ -47,12 +47,23 @@ const commandCase commandCases[] = {
     {{"-r", "-q", "braid", "a"}, parseRun, "", {0, false, true, true, true, 0}, 3},
     {{"-r", "3x", "braid", "a"}, parseRun, "", {0, false, true, false, true, 3}, 3},
     {{"-r", " 7", "braid", "a"}, parseRun, "", {0, false, true, false, true, 7}, 3},
-    // Beyond the range of int the number is read modulo 2^32, as atoi does here.
-    {{"-r", "4294967299", "braid", "a"}, parseRun, "", {0, false, true, false, true, 3}, 3},
-    {{"-r", "4294967296", "braid", "a"}, parseFailed, "Unrecognised option \"4294967296\".\n",
+    {{"-r", "+4", "braid", "a"}, parseRun, "", {0, false, true, false, true, 4}, 3},
+    {{"-r", "-0", "braid", "a"}, parseFailed, "Unrecognised option \"-0\".\n",
      {0, false, true, false, true, 0}, -1},
+    // The ends of the range of int are read as they are.
+    {{"-r", "2147483647", "braid", "a"}, parseRun, "", {0, false, true, false, true, 2147483647u}, 3},
+    {{"-r", "-2147483648", "braid", "a"}, parseRun, "", {0, false, true, false, true, 2147483648u}, 3},
+    // Beyond the range of int the number is no segment at all: it never wraps
+    // to one (4294967299 is not 3), and a multiple of 2^32 is not 0.
+    {{"-r", "2147483648", "braid", "a"}, parseRun, "", {0, false, true, false, true, noSegment}, 3},
+    {{"-r", "-2147483649", "braid", "a"}, parseRun, "", {0, false, true, false, true, noSegment}, 3},
+    {{"-r", "4294967299", "braid", "a"}, parseRun, "", {0, false, true, false, true, noSegment}, 3},
+    {{"-r", "4294967296", "braid", "a"}, parseRun, "", {0, false, true, false, true, noSegment}, 3},
+    {{"-r", "4294967299x", "braid", "a"}, parseRun, "", {0, false, true, false, true, noSegment}, 3},
     {{"-r", "99999999999999999999999", "braid", "a"}, parseRun, "",
-     {0, false, true, false, true, 4294967295u}, 3},
+     {0, false, true, false, true, noSegment}, 3},
+    {{"-r", "-99999999999999999999999", "braid", "a"}, parseRun, "",
+     {0, false, true, false, true, noSegment}, 3},
     {{"-r", "5", "-r", "2", "braid", "a"}, parseRun, "", {0, false, true, false, true, 2}, 3},
     {{"-r", "5", "-r", "braid", "a"}, parseRun, "", {0, false, true, false, true, 5}, 3},
     {{"-vv", "-v", "dt", "[4,6,8,2]"}, parseRun, "", {2, false, false, false, true, 0}, 4},
@@ -98,6 +109,17 @@ TEST(InputCommandLine, Cases) {
             EXPECT_EQ(opt.v.size(), size_t(c.subtangles)) << line;
         }
     }
+}
+
+// The exit status of a run that ends with its command line: 0 for the title
+// and the help, 2 for every refusal.
+TEST(InputCommandLine, StatusOfARunEndedByTheCommandLine) {
+    EXPECT_EQ(commandLineStatus(parseTitle), 0);
+    EXPECT_EQ(commandLineStatus(parseHelp), 0);
+    EXPECT_EQ(commandLineStatus(parseFailed), 2);
+    EXPECT_EQ(exitFinished, 0);
+    EXPECT_EQ(exitFailed, 1);
+    EXPECT_EQ(exitRefused, 2);
 }
 
 TEST(InputCommandLine, DiagramWithKinksSplit) {

@@ -283,6 +283,10 @@ TEST(RunFuzzConverter, OutcomeRulesOfTheCommandLine) {
         {{"-vv", "-t", "-g", "pd", "[[4,2,5,1],[8,6,1,5],[6,3,7,4],[2,7,3,8]]"}, "result", true},
         {{"pd", "[[1,2,3,4]]"}, "parse-error", false},
         {{"dt", "[4,10,8,2,6]"}, "parse-error", false},
+        // Numbers beyond int are refused as segments.
+        {{"-r", "4294967297", "braid", "aaa"}, "segment", true},
+        {{"-t", "-r", "99999999999", "braid", "aBaB"}, "segment", true},
+        {{"-r", "4294967296", "braid", "a"}, "segment", true},
     };
     for (const Case& c : cases) {
         wholeRun::RunOutcome r = runArgs(c.args);
@@ -290,6 +294,53 @@ TEST(RunFuzzConverter, OutcomeRulesOfTheCommandLine) {
         EXPECT_EQ(v.outcome, c.outcome) << wholeRun::shellLine(c.args) << "\n" << r.out << r.err;
         EXPECT_EQ(v.failure, "") << wholeRun::shellLine(c.args) << "\n" << r.out << r.err;
     }
+}
+
+TEST(RunFuzzConverter, EachOutcomeHasItsExitStatus) {
+    // A run judged with any other exit status than its own fails: 0 for the
+    // title, the help and a result, 2 for every refusal.
+    struct Case {
+        std::vector<std::string> args;
+        std::string outcome;
+        int status;
+    } cases[] = {
+        {{}, "title", 0},
+        {{"-h"}, "help", 0},
+        {{"braid", "aaa"}, "result", 0},
+        {{"-x", "braid", "a"}, "option-message", 2},
+        {{"pd", "[[1,2,3]]"}, "parse-error", 2},
+        {{"-r", "9", "braid", "aBaB"}, "segment", 2},
+        {{"-r", "braid", ""}, "empty-reduced", 2},
+    };
+    for (const Case& c : cases) {
+        const std::string line = wholeRun::shellLine(c.args);
+        wholeRun::RunOutcome r = runArgs(c.args);
+        ASSERT_EQ(r.status, c.status) << line << "\n" << r.err;
+        wholeRun::Verdict v = wholeRun::judge(wholeRun::predict(c.args), r, false, 4);
+        EXPECT_EQ(v.outcome, c.outcome) << line;
+        EXPECT_EQ(v.failure, "") << line;
+        for (int other : {0, 1, 2, 3, 139}) {
+            if (other == c.status) continue;
+            wholeRun::RunOutcome changed = r;
+            changed.status = other;
+            EXPECT_NE(wholeRun::judge(wholeRun::predict(c.args), changed, false, 4).failure, "")
+                << line << " with exit status " << other;
+        }
+        wholeRun::RunOutcome signalled = r;
+        signalled.status = -1;
+        signalled.signal = 6;
+        EXPECT_EQ(wholeRun::judge(wholeRun::predict(c.args), signalled, false, 4).outcome, "signal") << line;
+    }
+    // The command line is read as the program reads it.
+    EXPECT_EQ(wholeRun::segmentValue("3x"), 3u);
+    EXPECT_EQ(wholeRun::segmentValue(" +7"), 7u);
+    EXPECT_EQ(wholeRun::segmentValue("-q"), 0u);
+    EXPECT_EQ(wholeRun::segmentValue("-2"), 4294967294u);
+    EXPECT_EQ(wholeRun::segmentValue("2147483647"), 2147483647u);
+    EXPECT_EQ(wholeRun::segmentValue("-2147483648"), 2147483648u);
+    EXPECT_EQ(wholeRun::segmentValue("0002147483647"), 2147483647u);
+    for (const char* beyond : {"2147483648", "-2147483649", "4294967297", "99999999999999999999"})
+        EXPECT_EQ(wholeRun::segmentValue(beyond), 4294967295u) << beyond;
 }
 
 TEST(RunFuzzConverter, TimeoutsFailOnlyUpTo12Crossings) {
