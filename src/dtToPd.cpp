@@ -321,6 +321,6 @@ bool dtToVUiv(char*& cursor, std::vector<std::vector<int>>* out) {
         }
     }
 
-    // 5. Done.
+    // 5. Every crossing is realised.
     return true;
 }

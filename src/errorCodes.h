@@ -6,7 +6,8 @@
 // occurred" and ends the run with status 1; no code below main catches one
 // except to clean up and rethrow. An input that is not a link diagram can
 // cause them too. The values are part of the output and never change; 11, 12
-// and 13 are not used.
+// and 13 are not used. Where one code serves two checks, the second has a
+// name of its own with the same value, so that each throw says what failed.
 
 // ---------------------------------------------------------------- sparse matrix
 
@@ -22,9 +23,11 @@ constexpr int errEraseLinePastEnd = 4;
 constexpr int errEraseDeletedLine = 5;
 // An entry of the line to erase is missing from the list of its crossing line.
 constexpr int errPartnerMissing = 6;
-// Two faults: set() at a position outside the matrix, and a map entry that
-// tensoring finds past the webs of its spaces.
+// set() at a position outside the matrix.
 constexpr int errSetOutside = 7;
+// Tensoring finds a map entry past the webs of its spaces, which would set
+// the copy of the entry outside the new map: the same code.
+constexpr int errTensorEntryOutside = errSetOutside;
 // set() on a deleted row or column.
 constexpr int errSetDeletedLine = 8;
 // Copying a line whose source, or the crossing line of one of its entries, is
@@ -49,13 +52,20 @@ constexpr int errComposeFoamWithItself = 25;
 constexpr int errComposeCycleOrder = 26;
 // foam::glueFoam onto the foam itself.
 constexpr int errGlueFoamOntoItself = 27;
-// Two places, one fault: the degree of a gluing is not the sum of the degrees
-// of its parts, in foam::glueFoam and in the in-place products of circle
-// removal, which stand for gluings.
+// foam::glueFoam: the degree of a gluing is not the sum of the degrees of its
+// parts.
 constexpr int errGlueDegree = 28;
+// The in-place products of circle removal, which stand for gluings, do not
+// have the degree of the gluing: the same code.
+constexpr int errCircleProductDegree = errGlueDegree;
 // foam::composeFoam: the degree is not the sum of the parts plus 2 per glued
-// line.
+// line. Not 28, which is gluing's: "Error 28000 occurred" tells that
+// composition failed, where the same degree check of gluing reports 28.
 constexpr int errComposeDegree = 28000;
+// foam::glueFoam: the counted partner search misses the other occurrence of
+// a web edge, which must lie ahead of the walk (the cycles do not hold the
+// two foams as they must).
+constexpr int errCountedPartnerMissed = 35;
 // foam::copy: a facet of the source got no copy.
 constexpr int errCopyFacetLost = 29;
 // foam::copy: the copy's degree differs from the source's.
@@ -63,10 +73,11 @@ constexpr int errCopyDegree = 30;
 
 // ---------------------------------------------------------------- web simplification
 
-// Two faults: digon removal finds the joining edge in no cycle of its
-// identity facet, and the products of a removal find a new web whose lists
-// do not correspond to those of new web 0 position by position.
+// Digon removal finds the joining edge in no cycle of its identity facet.
 constexpr int errDigonSeam = 16;
+// The derived products of a removal find a new web whose lists do not
+// correspond to those of new web 0 position by position: the same code.
+constexpr int errDeriveCorrespondence = errDigonSeam;
 // Digon removal: the foams do not have the degrees -1, +1, +1, -1.
 constexpr int errDigonDegree = 17;
 // Square removal: a goal of a source has no slot that leads back to it.
@@ -82,6 +93,9 @@ constexpr int errSquareDegree = 23;
 // The final step of a reduced run met a digon, a square, or a circle beside
 // other edges: every web must be a single closed loop there.
 constexpr int errReducedLastFace = 34;
+// The foams of a circle or digon removal for a new web are no image of those
+// for new web 0 (the new webs are copies of one rest, so they always are).
+constexpr int errDerivedNotImage = 36;
 
 // ---------------------------------------------------------------- driver
 

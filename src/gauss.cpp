@@ -51,7 +51,7 @@ bool foam::dualEqualsInverse() const {
     return true;
 }
 
-bool lcfoams::dualEqualsInverse(web& w) const {
+bool lcfoams::dualEqualsInverse(const web& w) const {
     // 1. Mark the bottom web.
     w.setEdgesToBelow();
     // 2. One term, invertible, every facet identity-like.
@@ -174,6 +174,6 @@ bool chainComplex::gauss(unsigned i, unsigned r, unsigned c, candidateQueue* que
     if (i > 0) maps[i - 1]->eraseRow(c, &lcfoams::kill);
     // 11. The map out of space i+1 loses its column for web r.
     if (i + 1 < maps.size()) maps[i + 1]->eraseCol(r, &lcfoams::kill);
-    // 12. Done.
+    // 12. The two webs are cancelled.
     return true;
 }

@@ -24,8 +24,7 @@ int foam::degree() const {
 // ---------------------------------------------------------------- upside down
 
 foam* foam::dualize() {
-    normalEpoch = 0;
-    formHash = 0;
+    changed();
     for (iEdge* s : singulars) {
         std::swap(s->points[0], s->points[1]);
         std::swap(s->facets[0], s->facets[1]);
@@ -273,8 +272,7 @@ web* web::copy(foam* f) const {
     wireCopy(W);
 
     // 10. Clear the copy tags.
-    for (oEdge* e : edges) e->copyTag = nullptr;
-    for (iPoint* p : points) p->copyTag = nullptr;
+    clearCopyTags(*this);
 
     // 11. An identity foam has degree 0.
     if (f->degree() != 0) {
@@ -285,7 +283,7 @@ web* web::copy(foam* f) const {
 
     // 12. It must pass the isomorphism test against this web.
     lcfoams single(f);
-    if (!single.dualEqualsInverse(const_cast<web&>(*this))) {
+    if (!single.dualEqualsInverse(*this)) {
         std::cerr << "A foam that should be identity is not.\n";
         deleteWeb(W);
         throw errWebCopyNotIdentity;
@@ -396,8 +394,7 @@ void foam::dropAbsorbedEdges(size_t count) {
     // no cycle empties and the degree stays. Every edge of the two webs lies
     // in exactly one cycle, so the walk ends at the last of the count.
     if (count == 0) return;
-    normalEpoch = 0;
-    formHash = 0;
+    changed();
     for (facet* f : facets)
         for (boundary& c : f->boundaries)
             for (auto n = c.begin(); n != c.end();) {
@@ -451,6 +448,11 @@ void iPoint::findGoals(iPoint** goals, std::vector<oEdge*>* paths) const {
 
 namespace {
 
+// Walks over a foam's facets, their cycles and the nodes of a cycle.
+typedef boundary::iterator nodeIt;
+typedef nodeList<boundary>::iterator cycleIt;
+typedef nodeList<facet*>::iterator facetIt;
+
 // A join of two cycles of one facet, in composition or gluing, closes a
 // handle on the facet: the relations make it two more dots, times -3.
 inline void closeHandle(facet* f, ratio& coefficient) {
@@ -458,9 +460,21 @@ inline void closeHandle(facet* f, ratio& coefficient) {
     coefficient.mulBy(-3);
 }
 
-typedef boundary::iterator nodeIt;
-typedef nodeList<boundary>::iterator cycleIt;
-typedef nodeList<facet*>::iterator facetIt;
+// A join of cycles of two facets, in composition or gluing, merges g into f:
+// f takes g's dots and its remaining cycles, and g names f as its heir. The
+// caller takes g out of the foam's facets and deletes it once the seams
+// name the facets that absorbed theirs.
+inline void mergeFacetInto(facet* f, facet* g) {
+    f->dots = static_cast<uint16_t>(f->dots + g->dots);
+    f->boundaries.splice(f->boundaries.end(), g->boundaries);
+    g->heir = f;
+}
+
+// The facet that now holds h: a merged facet names the one that absorbed it.
+inline facet* holderOf(facet* h) {
+    while (h->heir != nullptr) h = h->heir;
+    return h;
+}
 
 // What the walk of composition works on besides the node it visits: the
 // foam's facets and coefficient, the facets merged away (they wait there
@@ -599,9 +613,7 @@ __attribute__((always_inline)) inline void glueLine(compositionWalk& walk, facet
         closeHandle(f, walk.coefficient);
     } else {
         // Another facet: merge it into f.
-        f->dots += g->dots;
-        f->boundaries.splice(f->boundaries.end(), g->boundaries);
-        g->heir = f;
+        mergeFacetInto(f, g);
         walk.merged.splice(walk.merged.end(), walk.facets, found.owner);
     }
 }
@@ -615,8 +627,7 @@ void foam::composeFoam(foam* G, const web& w1, const web& w2) {
     //    neither step 3 nor the marks that step 4 resets enter them.
     // 2. A foam cannot be composed with itself.
     if (G == this) throw errComposeFoamWithItself;
-    normalEpoch = 0;
-    formHash = 0;
+    changed();
 
     // 3. Take over G's seams and facets, multiply the coefficients, free G.
     singulars.splice(singulars.end(), G->singulars);
@@ -710,7 +721,7 @@ void foam::composeFoam(foam* G, const web& w1, const web& w2) {
     // 12. Seams name the facets that absorbed theirs; merged facets go.
     for (iEdge* s : singulars)
         for (facet*& h : s->facets)
-            while (h != nullptr && h->heir != nullptr) h = h->heir;
+            if (h != nullptr) h = holderOf(h);
     for (facet* h : merged) delete h;
 
     // 13. Unmark the bottom webs.
@@ -733,44 +744,52 @@ namespace {
 
 // Where the partner of a web-edge node of a cycle was found.
 struct gluePartner {
-    nodeList<facet*>::iterator owner;    // the facet holding the cycle
-    nodeList<boundary>::iterator cycle;  // the cycle
-    boundary::iterator node;             // the node
+    facetIt owner;  // the facet holding the cycle
+    cycleIt cycle;  // the cycle
+    nodeIt node;    // the node
 };
 
-typedef nodeList<facet*>::iterator glueFacetIt;
-typedef nodeList<boundary>::iterator glueCycleIt;
-
-// Searches the nodes after P in K, then the cycles after K in f, then the
-// cycles of the facets after f, for the first other node holding P's edge.
-bool findGluePartner(nodeList<facet*>& facets, glueFacetIt fit, glueCycleIt kit,
-                     boundary::iterator P, gluePartner& found) {
-    const edge* e = *P;
-    for (auto n = std::next(P); n != kit->end(); ++n)
+// The first node holding e among the nodes [n, stop) of one cycle.
+inline bool findNode(nodeIt n, nodeIt stop, const edge* e, nodeIt& at) {
+    for (; n != stop; ++n)
         if (*n == e) {
-            found = {fit, kit, n};
+            at = n;
             return true;
         }
-    for (auto fjt = fit; fjt != facets.end(); ++fjt) {
-        auto c = fjt == fit ? std::next(kit) : (*fjt)->boundaries.begin();
-        for (; c != (*fjt)->boundaries.end(); ++c)
-            for (auto n = c->begin(); n != c->end(); ++n)
-                if (*n == e) {
-                    found = {fjt, c, n};
-                    return true;
-                }
+    return false;
+}
+
+// The first node holding e among the cycles [c, end) of the facet at g.
+bool findInCycles(facetIt g, cycleIt c, const edge* e, gluePartner& found) {
+    for (; c != (*g)->boundaries.end(); ++c) {
+        nodeIt n;
+        if (findNode(c->begin(), c->end(), e, n)) {
+            found = {g, c, n};
+            return true;
+        }
     }
     return false;
 }
 
-// The first node holding e among the cycles [c, stop) of the facet at g.
-bool findInCycles(glueFacetIt g, glueCycleIt c, const edge* e, gluePartner& found) {
-    for (; c != (*g)->boundaries.end(); ++c)
-        for (auto n = c->begin(); n != c->end(); ++n)
-            if (*n == e) {
-                found = {g, c, n};
-                return true;
-            }
+// The first other node holding P's edge in the facet at fit: after P in its
+// cycle at kit, then in the facet's later cycles.
+bool findLaterInFacet(facetIt fit, cycleIt kit, nodeIt P, gluePartner& found) {
+    nodeIt n;
+    if (findNode(std::next(P), kit->end(), *P, n)) {
+        found = {fit, kit, n};
+        return true;
+    }
+    return findInCycles(fit, std::next(kit), *P, found);
+}
+
+// The linear partner search: the nodes after P in its cycle, the later
+// cycles of its facet, then the cycles of the later facets, for the first
+// other node holding P's edge.
+bool findGluePartner(nodeList<facet*>& facets, facetIt fit, cycleIt kit, nodeIt P,
+                     gluePartner& found) {
+    if (findLaterInFacet(fit, kit, P, found)) return true;
+    for (facetIt g = std::next(fit); g != facets.end(); ++g)
+        if (findInCycles(g, (*g)->boundaries.begin(), *P, found)) return true;
     return false;
 }
 
@@ -784,12 +803,14 @@ struct edgeOccurrences {
 
 // The partner search with the occurrences counted beforehand. A web edge
 // occurs at most twice (once per foam), and every node not yet scanned lies
-// in the forward region of the linear search. So an edge seen once has no
-// partner, and the partner of an edge seen twice is its other occurrence,
-// found in the facet that now holds the facet it started in. Only a part of
-// the forward region is searched for it; should it not be there, the linear
-// search decides, so the answer is always the linear search's. While it runs,
-// the copyTag of every web edge of the cycles points at its record.
+// in the forward region of the linear search: the walk takes the nodes of a
+// cycle in order, and every node that a join, a split or a merge moves goes
+// ahead of it. So an edge seen once has no partner, and the partner of an
+// edge seen twice is its other occurrence, which the walk has not reached
+// yet: the first the linear search would find. It lies ahead of P in P's
+// facet, or in the later facet that now holds the facet it started in, and
+// only that part is searched. While it runs, the copyTag of every web edge of
+// the cycles points at its record.
 class countedPartnerSearch {
 public:
     // Counts the occurrences; false (and no marks left) when an edge occurs
@@ -832,41 +853,34 @@ public:
     // the edges that stay in the cycles, the found pairs having cleared theirs.
     void forget() { records_.clear(); }
 
-    bool operator()(nodeList<facet*>& facets, glueFacetIt fit, glueCycleIt kit,
-                    boundary::iterator P, gluePartner& found) {
+    bool operator()(nodeList<facet*>& facets, facetIt fit, cycleIt kit, nodeIt P,
+                    gluePartner& found) {
         edgeOccurrences* r = reinterpret_cast<edgeOccurrences*>((*P)->copyTag);
         // An edge seen once has no other node.
         if (r->count != 2) return false;
         facet* f = *fit;
-        facet* a = owner(r->at[0]);
-        facet* b = owner(r->at[1]);
-        const edge* e = *P;
+        facet* a = holderOf(r->at[0]);
+        facet* b = holderOf(r->at[1]);
         bool hit = false;
         if (a == f && b == f) {
             // Both in f: the rest of K, then the later cycles of f.
-            for (auto n = std::next(P); n != kit->end(); ++n)
-                if (*n == e) {
-                    found = {fit, kit, n};
-                    hit = true;
-                    break;
-                }
-            if (!hit) hit = findInCycles(fit, std::next(kit), e, found);
+            hit = findLaterInFacet(fit, kit, P, found);
         } else if (a == f || b == f) {
             // In a later facet.
             facet* g = a == f ? b : a;
             for (auto git = std::next(fit); git != facets.end(); ++git)
                 if (*git == g) {
-                    hit = findInCycles(git, g->boundaries.begin(), e, found);
+                    hit = findInCycles(git, g->boundaries.begin(), *P, found);
                     break;
                 }
         }
-        if (!hit) hit = findGluePartner(facets, fit, kit, P, found);
+        // The other occurrence lies ahead (see above), so a miss means that
+        // the cycles do not hold the two foams as they must.
+        if (!hit) throw errCountedPartnerMissed;
         // A found pair leaves the cycles, and its edge its mark.
-        if (hit) {
-            r->count = 0;
-            r->e->copyTag = nullptr;
-        }
-        return hit;
+        r->count = 0;
+        r->e->copyTag = nullptr;
+        return true;
     }
 
 private:
@@ -887,12 +901,6 @@ private:
         const uintptr_t hi = reinterpret_cast<uintptr_t>(records_.data() + records_.size());
         if (t < lo || t >= hi || (t - lo) % sizeof(edgeOccurrences) != 0) return nullptr;
         return reinterpret_cast<edgeOccurrences*>(x->copyTag);
-    }
-
-    // The facet that now holds the facet h: merged facets name their heir.
-    static facet* owner(facet* h) {
-        while (h->heir != nullptr) h = h->heir;
-        return h;
     }
 };
 
@@ -943,9 +951,7 @@ int joinAlongWebEdges(nodeList<facet*>& facets, ratio& coefficient,
                 } else {
                     // Merge: the other facet's cycles become f's.
                     facet* g = *Q.owner;
-                    f->dots = static_cast<uint16_t>(f->dots + g->dots);
-                    f->boundaries.splice(f->boundaries.end(), g->boundaries);
-                    g->heir = f;
+                    mergeFacetInto(f, g);
                     facets.erase(Q.owner);
                     merged.push_back(g);
                 }
@@ -1032,18 +1038,7 @@ __attribute__((always_inline)) inline void dropAbsorbedSeams(nodeList<facet*>& f
             }
 }
 
-}  // namespace
-
-namespace {
-void glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track);
-}  // namespace
-
-void foam::glueFoam(foam* G) { glueFoamTracking(this, G, nullptr); }
-
-void foam::glueFoam(foam* G, std::vector<facet*>& track) { glueFoamTracking(this, G, &track); }
-
-namespace {
-
+// Vertical gluing, following the facets in track when it is given.
 void glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track) {
     nodeList<facet*>& facets = F->facets;
     nodeList<iEdge*>& singulars = F->singulars;
@@ -1055,8 +1050,7 @@ void glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track) {
     //    nothing), so the check needs no walk of its own.
     // 2. A foam cannot be glued onto itself.
     if (G == F) throw errGlueFoamOntoItself;
-    F->normalEpoch = 0;
-    F->formHash = 0;
+    F->changed();
 
     // 3. The coefficients multiply.
     coefficient *= G->coefficient;
@@ -1102,8 +1096,7 @@ void glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track) {
 
     // 9. Seams name the facets that absorbed theirs.
     for (iEdge* s : singulars)
-        for (int k = 0; k < 3; ++k)
-            while (s->facets[k]->heir != nullptr) s->facets[k] = s->facets[k]->heir;
+        for (facet*& h : s->facets) h = holderOf(h);
 
     // 10. Gluing adds the degrees: the glued foam's degree less the change
     //     is the degree of the two foams.
@@ -1116,8 +1109,7 @@ void glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track) {
 
     // The followed facets, before the merged ones go.
     if (track != nullptr)
-        for (facet*& h : *track)
-            while (h->heir != nullptr) h = h->heir;
+        for (facet*& h : *track) h = holderOf(h);
 
     // 11. Delete the absorbed seams and the merged facets.
     for (iEdge* t : absorbed) delete t;
@@ -1126,6 +1118,10 @@ void glueFoamTracking(foam* F, foam* G, std::vector<facet*>* track) {
 }
 
 }  // namespace
+
+void foam::glueFoam(foam* G) { glueFoamTracking(this, G, nullptr); }
+
+void foam::glueFoam(foam* G, std::vector<facet*>& track) { glueFoamTracking(this, G, &track); }
 
 void glueTermByTerm(lcfoams& x, lcfoams& o, bool dual, bool takeO) {
     nodeList<foam*> old;
@@ -1215,7 +1211,8 @@ void chainComplex::composeEverything(web* W1, web* W2, foam* S) {
         for (size_t j = 0; j < spaces[i]->webs.size(); ++j)
             if (spaces[i]->webs[j] != nullptr) spaces[i]->webs[j]->composeWeb(copies[i][j]);
 
-    // 5. The tables go with this scope.
+    // 5. The tables need no freeing: the copies now belong to the webs and
+    //    the identity foams went in step 3.
 }
 
 void chainComplex::contractTransitPoints() {

@@ -225,6 +225,12 @@ public:
     uint32_t formHash = 0;
 
     foam();
+    // Forgets the normal form and the hash: every change of an existing
+    // foam's cycles, facets or dots calls it.
+    void changed() {
+        normalEpoch = 0;
+        formHash = 0;
+    }
     bool isInt() const { return facets.empty(); }
     void deleteContents();
     int degree() const;
@@ -278,7 +284,7 @@ public:
     // Called right after simplify(): whether simplifying again would change
     // nothing (every term in a normal form that sorting keeps).
     bool simplifyKeeps() const;
-    bool dualEqualsInverse(web& w) const;
+    bool dualEqualsInverse(const web& w) const;
 };
 
 // Frees a foam, or a web, with everything it owns (lcfoams::kill does the

@@ -230,7 +230,7 @@ bool pdToVUiv(char*& cursor, std::vector<std::vector<int>>* out) {
         crossing.push_back(action);
     }
 
-    // 4. Done.
+    // 4. Every crossing has its action.
     return true;
 }
 
@@ -311,7 +311,7 @@ bool braidNotationToVUiv(char*& cursor, std::vector<std::vector<int>>* out) {
         b += 2;
     }
 
-    // 4. Done; the cursor stands at the end of the text.
+    // 4. The diagram is read; the cursor stands at the end of the text.
     return true;
 }
 

@@ -252,8 +252,7 @@ bool applyLocalRelations(foam* T) {
         if (f->dots != 2) return false;
         delete f;
         it = T->facets.erase(it);
-        T->normalEpoch = 0;
-        T->formHash = 0;
+        T->changed();
         T->coefficient.negate();
     }
     // 3. Dots along seams: more than 3 in all, or on all three facets.
@@ -289,8 +288,7 @@ bool removeSingularCircle(foam* T, nodeList<iEdge*>::iterator sIt, nodeList<foam
     facet* sides[3] = {s->facets[0], s->facets[1], s->facets[2]};
     // The circle leaves the cycles of its facets, in slot order, and the foam.
     for (facet* f : sides) f->eraseEdge(*s);
-    T->normalEpoch = 0;
-    T->formHash = 0;
+    T->changed();
     T->singulars.erase(sIt);
     delete s;
     // The terms that stay; only the seams along the three facets can decide.

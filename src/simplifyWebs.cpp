@@ -221,7 +221,7 @@ bool findDigon(const nodeList<iPoint*>& points, digonSearch& d) {
                 return true;
             }
         }
-        // 3. Otherwise the next point.
+        // 3. Otherwise the loop goes on with the next point.
     }
     return false;
 }
@@ -384,7 +384,7 @@ bool findSquare(const nodeList<iPoint*>& points, squareSearch& q) {
             q.x2 = x[j];
             return true;
         }
-        // 5. Otherwise the next point.
+        // 5. Otherwise the loop goes on with the next point.
     }
     return false;
 }
@@ -410,8 +410,8 @@ struct squareChains {
     }
 };
 
-// Steps 14 to 17 (k = 0, resolution 1) and 19 to 20 (k = 1, resolution 2) of
-// square removal: newWeb, rest's copy with the foam F from the old web to it.
+// One resolution of square removal, the first (k = 0) or the second (k = 1):
+// newWeb, rest's copy, with the foam F from the old web to it.
 // The strands e1 (from N1) and e2 (from N2) of the resolution give way in F to
 // the seams S and T that run where they run: S1 and S2, or S3 and S4.
 void buildResolution(int k, const web& rest, oEdge* e1, oEdge* e2, const squareChains& ch,
@@ -508,38 +508,37 @@ bool web::find4Gon(web** newWebs, std::vector<foam*>& toOld, std::vector<foam*>&
     // 13. Exactly two foams each way.
     fromOld.resize(2);
     toOld.resize(2);
-    // 14.-17. The first new web and its foam; E1 and E2 are done.
+    // 14. The first new web and its foam; E1 and E2 are done.
     buildResolution(0, rest1, E1, E2, ch, newWebs[0], fromOld[0]);
     delete E1;
     delete E2;
 
-    // 18. Resolution 2: E3 from N1 to W, E4 from N2 to V, in rest 2.
+    // 15. Resolution 2: E3 from N1 to W, E4 from N2 to V, in rest 2.
     oEdge* E3 = newStrand(N1, W);
     oEdge* E4 = newStrand(N2, V);
     rest2.edges.push_back(E3);
     rest2.edges.push_back(E4);
-    // 19.-20. The second new web and its foam; no third new web.
+    // 16. The second new web and its foam; no third new web.
     buildResolution(1, rest2, E3, E4, ch, newWebs[1], fromOld[1]);
     newWebs[2] = nullptr;
 
-    // 21. The old web as it was; E3 and E4 are done.
+    // 17. The old web as it was; E3 and E4 are done.
     restoreEnds(square);
     delete E3;
     delete E4;
-    // 22. Back to the old web: upside down, coefficients negated.
-    toOld.resize(2);
+    // 18. Back to the old web: upside down, coefficients negated.
     ratio minusOne(-1);
     for (int k = 0; k < 2; ++k) {
         toOld[k] = fromOld[k]->copy(true);
         toOld[k]->coefficient *= minusOne;
     }
-    // 23. Every foam has degree 0.
+    // 19. Every foam has degree 0.
     if (fromOld[0]->degree() != 0 || fromOld[1]->degree() != 0 || toOld[0]->degree() != 0 ||
         toOld[1]->degree() != 0) {
         std::cerr << "square degree error.\n";
         throw errSquareDegree;
     }
-    // 24. The rests free only their list nodes.
+    // The rests free only their list nodes as they go.
     return true;
 }
 
@@ -681,7 +680,10 @@ bool derivable(web* const* newWebs, unsigned n, const std::vector<foam*>& foams,
         bool negate = false;
         const bool ok = isImage(*foams[0], *foams[b], dots[b], negate);
         clearCopyTags(*newWebs[0]);
-        if (!ok) return false;
+        // Circle and digon removal build the foams of all new webs alike, from
+        // copies of one rest, and differ only in dots and in the sign of a
+        // unit: a foam that is no image means that the removal broke.
+        if (!ok) throw errDerivedNotImage;
         plan.negate[b] = negate;
     }
     // The facets whose dots differ for some web.
@@ -802,13 +804,12 @@ bool relabelTerm(foam* a, const foam& foam0, int d0, const circleRelabel& R, fac
     }
     followPointTags(a);
     a->coefficient *= foam0.coefficient;
-    a->normalEpoch = 0;
-    a->formHash = 0;
+    a->changed();
     // 4. Gluing adds the degrees.
     if (degree != before + d0) {
         std::cerr << "Degree error while gluing: degree should be " << before + d0
                   << ", but is " << degree << "\n";
-        throw errGlueDegree;
+        throw errCircleProductDegree;
     }
     capped = holder;
     return true;
@@ -914,7 +915,7 @@ void deriveLines(const std::list<SparseEntry<lcfoams>>& entries, foam* foam0,
     }
     if (lines.empty()) return;
     for (unsigned b = 1; b < n; ++b) {
-        if (!tagCorrespondence(*newWebs[0], *newWebs[b])) throw errDigonSeam;
+        if (!tagCorrespondence(*newWebs[0], *newWebs[b])) throw errDeriveCorrespondence;
         for (size_t k = 0; k < lines.size(); ++k) {
             lcfoams* D = new lcfoams();
             lines[k].second.push_back(D);

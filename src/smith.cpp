@@ -141,6 +141,8 @@ GEN mpz2GEN(mpz_srcptr z) {
 void smithNormalForm(chainComplex* cc, std::vector<torstruct>& torsion, dimTable& ranks,
                      dimTable dims, dimTable idx, unsigned nSpaces, unsigned QIdx,
                      unsigned minQ) {
+    // minQ holds the 32 bits of the signed least q-degree, as the interface
+    // passes it; it is read back as the signed number.
     const int qMin = static_cast<int>(minQ);
     // 1. A complex whose maps hold no entry has nothing to reduce: every rank
     //    stays 0 and there is no torsion. That is nearly every reduced

@@ -268,7 +268,7 @@ void chainComplex::tensor(web* X0, web* X1, foam* f) {
                 const uint32_t i = it.undeletedRowIdx;
                 const uint32_t j = it.undeletedColIdx;
                 // Positions past the webs would break the map's shape.
-                if (i >= prevFoams.size() || j >= curFoams.size()) throw errSetOutside;
+                if (i >= prevFoams.size() || j >= curFoams.size()) throw errTensorEntryOutside;
                 lcfoams* L = copyToCopies(*it.entryIt->value);
                 L->changeSign();
                 next->set(R + i, C + j, L, true);
