@@ -1025,7 +1025,10 @@ struct incomingRows {
         M.erase(r, c, it, nullptr);
     }
     static void eraseLine(two& M, unsigned l) { M.eraseRow(l, nullptr); }
-    // Twice: a second sort can still rotate cycles and merge terms; skipped if it would keep all.
+    // Twice: where a new web keeps the transit points of its removal (only
+    // with contractStrands off), a second sort can still rotate cycles and
+    // merge terms. Skipped when it would keep everything, as it always does
+    // on contracted webs.
     static bool simplifiesToZero(lcfoams* L) {
         L->simplify();
         return L->simplifyKeeps() ? L->foams.empty() : L->simplify();

@@ -4,8 +4,10 @@
 // hand-made webs (shape, list order, slots), on their foams (cycles, degree,
 // isomorphism test, normal form) and on closed foams through contracted webs
 // (they evaluate as before); on the complex after every step of the reference
-// diagrams (the rules of webs, foams and caches); and on random braids, whose
-// whole runs print the same with every transit point kept.
+// diagrams (the rules of webs, foams and caches); on random braids, whose
+// whole runs print the same with every transit point kept; and, with every
+// transit point kept, on the rows that one-space simplification gives new
+// webs, which must need no further simplification.
 
 #include <gtest/gtest.h>
 
@@ -421,30 +423,41 @@ std::string complexBreaks(const chainComplex& cc, bool contracted) {
     return bad.str();
 }
 
-// A diagram of the reference data tensored step by step as the driver does
-// it, in its girth order, unreduced: the rules after tensoring, after
-// contracting and after simplifying each subtangle.
-void checkEveryStep(const std::vector<std::string>& args) {
+// The subtangles of a diagram (a keyword and a notation), in girth order, as
+// the driver reads them.
+std::vector<std::vector<int>> girthOrdered(const std::vector<std::string>& args) {
     std::vector<std::string> line{"sorvel"};
     line.insert(line.end(), args.begin(), args.end());
     inputTest::argvCopy argv(line);
     optionArray opt;
-    ASSERT_EQ(parseCommandLine(argv.argc(), argv.argv(), opt), parseRun);
-    if (opt.optimiseGirth) minimizeWidthGreedily(opt.v);
+    EXPECT_EQ(parseCommandLine(argv.argc(), argv.argv(), opt), parseRun);
+    minimizeWidthGreedily(opt.v);
+    return opt.v;
+}
+
+// Tensors cc with subtangle s, registering its points in pts first.
+void tensorSubtangle(chainComplex& cc, const std::vector<int>& s, BoundaryPoints& pts) {
+    int largest = -1;
+    for (size_t l = 0; l + 1 < s.size(); ++l) largest = std::max(largest, s[l]);
+    while (static_cast<int>(pts.size()) <= largest) pts.add();
+    if (s.back() == actionPositive)
+        cc.tensorPosCros(pts[s[0]], pts[s[1]], pts[s[2]], pts[s[3]]);
+    else if (s.back() == actionNegative)
+        cc.tensorNegCros(pts[s[0]], pts[s[1]], pts[s[2]], pts[s[3]]);
+    else
+        cc.tensorLine(pts[s[0]], pts[s[1]]);
+}
+
+// A diagram tensored step by step as the driver does it, unreduced: the
+// rules after tensoring, after contracting and after simplifying each
+// subtangle.
+void checkEveryStep(const std::vector<std::string>& args) {
+    const std::vector<std::vector<int>> v = girthOrdered(args);
     BoundaryPoints pts;
     chainComplex cc;
     cc.setToSmall();
-    for (size_t k = 0; k < opt.v.size(); ++k) {
-        const std::vector<int>& s = opt.v[k];
-        int largest = -1;
-        for (size_t l = 0; l + 1 < s.size(); ++l) largest = std::max(largest, s[l]);
-        while (static_cast<int>(pts.size()) <= largest) pts.add();
-        if (s.back() == actionPositive)
-            cc.tensorPosCros(pts[s[0]], pts[s[1]], pts[s[2]], pts[s[3]]);
-        else if (s.back() == actionNegative)
-            cc.tensorNegCros(pts[s[0]], pts[s[1]], pts[s[2]], pts[s[3]]);
-        else
-            cc.tensorLine(pts[s[0]], pts[s[1]]);
+    for (size_t k = 0; k < v.size(); ++k) {
+        tensorSubtangle(cc, v[k], pts);
         const std::string step = " at subtangle " + std::to_string(k);
         ASSERT_EQ(complexBreaks(cc, false), "") << "tensored" << step;
         cc.contractTransitPoints();
@@ -513,6 +526,62 @@ INSTANTIATE_TEST_SUITE_P(Diagrams, ContractReference, ::testing::ValuesIn(diagra
 TEST(ContractReferenceData, EveryDiagramIsRead) {
     // The knots and links of the data, each once.
     EXPECT_GT(referenceDiagrams().size(), 250u);
+}
+
+// Without contraction, digon and square removal leave transit points in the
+// new webs whose edges can start a cycle's normal form only once the cycle is
+// rotated, so a row of a new web can need a second simplification before its
+// equal terms merge; one-space simplification gives it one. Here, after every
+// removal of the simplification loop (run as simplifyIt runs it), simplifying
+// the new webs' rows again merges nothing. With contraction no such transit
+// point is left and one simplification settles them.
+TEST(ContractComplex, WithTransitPointsKeptTheNewRowsAreSimplifiedToTheEnd) {
+    ContractGuard guard;
+    contractStrands = false;
+    // Whether simplifying the rows of the last n webs of space i once more
+    // keeps their terms (an entry changed is not used again).
+    auto settled = [](chainComplex& cc, unsigned i, unsigned n) {
+        const one& space = *cc.spaces[i];
+        if (i == 0) return true;
+        for (unsigned r = static_cast<unsigned>(space.webs.size()) - n; r < space.webs.size(); ++r) {
+            if (cc.maps[i - 1]->rowsSM(r) == nullptr) continue;
+            for (const SparseEntry<lcfoams>& x : *cc.maps[i - 1]->rowsSM(r)) {
+                const size_t terms = x.value->foams.size();
+                if (x.value->simplify() || x.value->foams.size() != terms) return false;
+            }
+        }
+        return true;
+    };
+    for (const char* dt : {"[12,16,-10,-14,-4,-6,2,-8]", "[-14,-12,-10,-2,-18,-16,-8,-6,-4]"}) {
+        SCOPED_TRACE(dt);
+        BoundaryPoints pts;
+        chainComplex cc;
+        cc.setToSmall();
+        bool ok = true;
+        for (const std::vector<int>& s : girthOrdered({"dt", dt})) {
+            tensorSubtangle(cc, s, pts);
+            for (unsigned i = 0; ok && i < cc.spaces.size(); ++i) {
+                auto prev = [&]() { return i > 0 ? cc.maps[i - 1] : nullptr; };
+                auto next = [&]() { return i + 1 < cc.spaces.size() ? cc.maps[i] : nullptr; };
+                cc.spaces[i]->oneSimplify(prev(), next(), true, nullptr, i - 1, false);
+                candidateQueue queue;
+                for (;;) {
+                    const int code =
+                        cc.spaces[i]->oneSimplify(prev(), next(), false, &queue, i - 1, false);
+                    if (code == noFaceLeft) break;
+                    if (!(ok = settled(cc, i, code == faceCircle ? 3 : 2))) break;
+                    while (!queue.empty()) {
+                        const std::vector<unsigned> c = queue.back();
+                        queue.pop_back();
+                        cc.gauss(c[0], c[1], c[2], &queue, true);
+                    }
+                }
+            }
+            if (!ok) break;
+        }
+        EXPECT_TRUE(ok) << "a new web's row merged terms when simplified again";
+        cc.deleteContents();
+    }
 }
 
 // ---------------------------------------------------------------- whole runs
