@@ -258,9 +258,13 @@ TEST_F(ComposeFoam, DegreeMismatchThrows28000WithMessage) {
     foam* F = keep(strip(e1, e1t, 1, 65535));
     foam* G = strip(e2, e2t, 1, 1);
 
-    ::testing::internal::CaptureStderr();
-    int code = thrownBy([&] { F->composeFoam(G, *B1, *B2); });
-    std::string err = ::testing::internal::GetCapturedStderr();
+    int code = 0;
+    std::string err;
+    {
+        StreamCapture cap(std::cerr);
+        code = thrownBy([&] { F->composeFoam(G, *B1, *B2); });
+        err = cap.str();
+    }
     EXPECT_EQ(code, errComposeDegree);
     EXPECT_EQ(err, "Degree error while composing: degree should be 131074, but is 2\n");
     EXPECT_TRUE(scratchRulesHold(*F));

@@ -172,9 +172,9 @@ TEST_F(GeometryCopy, DegreeMismatchThrows30AndFreesTheCopy) {
     ASSERT_EQ(id->facets.back()->boundaries.front().back(), e);
     e->copyTag = loop[0];
     for (bool dual : {false, true}) {
-        ::testing::internal::CaptureStderr();
+        support::StreamCapture cap(std::cerr);
         EXPECT_EQ(support::thrownBy([&] { id->copy(dual); }), errCopyDegree);
-        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "degree error while copying foam.\n");
+        EXPECT_EQ(cap.str(), "degree error while copying foam.\n");
     }
     oEdge* fromBoundary = support::addEdge(loopWeb, pts[1], nullptr);
     e->copyTag = fromBoundary;

@@ -282,9 +282,9 @@ TEST(GeometryGlue, WrongDegreeThrows28WithItsMessage) {
     for (const Case& c : cases) {
         foam* F = build(c.F);
         foam* G = build(c.G);
-        ::testing::internal::CaptureStderr();
+        support::StreamCapture cap(std::cerr);
         EXPECT_EQ(thrownBy([&] { F->glueFoam(G); }), errGlueDegree) << c.name;
-        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.message) << c.name;
+        EXPECT_EQ(cap.str(), c.message) << c.name;
         deleteFoam(F);
     }
     w.deleteContents();

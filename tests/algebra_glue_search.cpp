@@ -7,12 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <sstream>
 #include <tuple>
 #include <vector>
 
-#include "algebra_relations_helpers.h"
 #include "main.h"
+#include "support.h"
 
 namespace {
 
@@ -233,36 +232,6 @@ Built realize(const GluedModel& m, const FoamPlan& f, const FoamPlan& g,
     return b;
 }
 
-// The glued foam as text: seams by their index, web edges by theirs.
-std::string describe(const foam& T, const std::vector<oEdge*>& edges,
-                     const std::vector<iEdge*>& seams) {
-    auto indexOf = [](const auto& v, const void* x) {
-        for (size_t i = 0; i < v.size(); ++i)
-            if (static_cast<const void*>(v[i]) == x) return static_cast<long>(i);
-        return -1L;
-    };
-    std::ostringstream o;
-    o << "coefficient " << relations_test::text(T.coefficient) << "\n";
-    std::vector<const facet*> facets(T.facets.begin(), T.facets.end());
-    for (const facet* f : T.facets) {
-        o << "facet dots " << f->dots << ":";
-        for (const boundary& c : f->boundaries) {
-            o << " [";
-            for (const edge* x : c)
-                o << (x->isInner ? "s" : "e") << (x->isInner ? indexOf(seams, x) : indexOf(edges, x))
-                  << " ";
-            o << "]";
-        }
-        o << "\n";
-    }
-    for (const iEdge* s : T.singulars) {
-        o << "seam " << indexOf(seams, s) << ":";
-        for (const facet* h : s->facets) o << " " << indexOf(facets, h);
-        o << "\n";
-    }
-    return o.str();
-}
-
 TEST(GeometryGlueSearch, CountedSearchMatchesTheModel) {
     const unsigned seed = 97531u;
     std::mt19937 rng(seed);
@@ -327,7 +296,8 @@ TEST(GeometryGlueSearch, CountedSearchMatchesTheModel) {
         deleteFoam(parts.F);
         deleteFoam(parts.G);
         ASSERT_EQ(codeA, codeM) << "seed " << seed << " trial " << trial;
-        ASSERT_EQ(describe(*a.F, edges, a.seams), describe(*m.F, edges, m.seams))
+        ASSERT_EQ(support::foamText(*a.F, edges, &a.seams),
+                  support::foamText(*m.F, edges, &m.seams))
             << "seed " << seed << " trial " << trial;
         for (const oEdge* e : edges)
             ASSERT_EQ(e->copyTag, nullptr) << "seed " << seed << " trial " << trial;

@@ -7,14 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <sstream>
 #include <vector>
 
-#include "algebra_relations_helpers.h"
+#include "main.h"
+#include "support.h"
 
 namespace {
-
-using relations_test::intValue;
 
 const uint16_t kCircleDots[6][3] = {{0, 1, 2}, {2, 0, 1}, {1, 2, 0},
                                     {1, 0, 2}, {0, 2, 1}, {2, 1, 0}};
@@ -58,31 +56,6 @@ Built build(const Plan& p, const std::vector<oEdge*>& edges, iPoint* end0, iPoin
     for (size_t s = 0; s < p.seamFacets.size(); ++s)
         for (int j = 0; j < 3; ++j) b.seams[s]->facets[j] = b.facets[p.seamFacets[s][j]];
     return b;
-}
-
-std::string describe(const lcfoams& L, const std::vector<oEdge*>& edges) {
-    std::ostringstream o;
-    for (const foam* T : L.foams) {
-        o << "term " << intValue(T->coefficient) << ":";
-        for (const facet* f : T->facets) {
-            o << " {" << f->dots;
-            for (const boundary& c : f->boundaries) {
-                o << " [";
-                for (const edge* x : c) {
-                    if (x->isInner) {
-                        o << "s ";
-                        continue;
-                    }
-                    for (size_t i = 0; i < edges.size(); ++i)
-                        if (edges[i] == x) o << i << " ";
-                }
-                o << "]";
-            }
-            o << "}";
-        }
-        o << "\n";
-    }
-    return o.str();
 }
 
 TEST(AlgebraRelationsRandom, SingularCircleTermsAsThePlainExpansion) {
@@ -155,7 +128,8 @@ TEST(AlgebraRelationsRandom, SingularCircleTermsAsThePlainExpansion) {
         deleteFoam(m.T);
         model.simplify();
 
-        ASSERT_EQ(describe(engine, edges), describe(model, edges))
+        // The two sides do not share seams, so seams are not named.
+        ASSERT_EQ(support::foamsText(engine, edges), support::foamsText(model, edges))
             << "seed " << seed << " trial " << trial;
         engine.deleteContents();
         model.deleteContents();

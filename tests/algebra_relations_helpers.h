@@ -1,9 +1,7 @@
-// Helpers of the relation, isomorphism and elimination tests: coefficients as
-// text, the theta foam, and an arena that owns hand-made points and edges.
+// Helpers of the relation, isomorphism and elimination tests: the theta foam,
+// and an arena that owns hand-made points and edges.
 #ifndef SORVEL_TESTS_ALGEBRA_RELATIONS_HELPERS_H
 #define SORVEL_TESTS_ALGEBRA_RELATIONS_HELPERS_H
-
-#include <gmp.h>
 
 #include <string>
 #include <vector>
@@ -17,17 +15,7 @@ using support::addFacet;
 using support::addSeam;
 using support::intValue;
 using support::numberFoam;
-
-// Value of a coefficient as text, in either mode ("7", "-1/2").
-inline std::string text(const ratio& r) {
-    char* s = ratio::useRationals ? mpq_get_str(nullptr, 10, static_cast<mpq_srcptr>(r.val))
-                                  : mpz_get_str(nullptr, 10, static_cast<mpz_srcptr>(r.val));
-    std::string out(s);
-    void (*freeFunc)(void*, size_t);
-    mp_get_memory_functions(nullptr, nullptr, &freeFunc);
-    freeFunc(s, out.size() + 1);
-    return out;
-}
+using support::ratioText;
 
 // Three discs bounded by one singular circle, with dots a, b, c on the discs
 // in the circle's facet slots 0, 1 and 2.

@@ -45,7 +45,7 @@ protected:
         if (L == nullptr) return "-";
         EXPECT_EQ(L->foams.size(), 1u);
         EXPECT_TRUE(L->isInt());
-        return text(L->sumOfCoefficients());
+        return ratioText(L->sumOfCoefficients());
     }
 
     // The whole complex as text: live slots, live lines and every entry.
@@ -63,7 +63,7 @@ protected:
             for (auto it = m->begin(false); it.matrix != nullptr; it.step(false)) {
                 out << " " << it.rowIdx << "," << it.entryIt->index << ":";
                 for (const foam* f : it.entryIt->value->foams)
-                    out << text(f->coefficient) << "/" << f->facets.size() << ";";
+                    out << ratioText(f->coefficient) << "/" << f->facets.size() << ";";
             }
             out << "}";
         }

@@ -1,5 +1,6 @@
 // Circle, digon and square removal: the search, the new webs, the foams of
-// both directions, and the old web left as it was.
+// both directions, the old web left as it was, and the codes that broken
+// square webs throw.
 
 #include <gtest/gtest.h>
 
@@ -371,6 +372,35 @@ TEST(WebsSquare, GoalThatDoesNotLeadBackThrows18) {
     Outputs o;
     EXPECT_EQ(support::thrownBy([&] { w->find4Gon(o.newWebs, o.toOld, o.fromOld); }),
               errSquareGoal);
+}
+
+// A loop edge that names a corner as its start without being in the corner's
+// slots. In the rests the corner is a transit point, so the identity foam
+// counts no strand start there and passes its checks; in the old web the
+// corner is a vertex and the edge starts a strand, so the removal's foams
+// have degree 1. The old web is put back before the code is thrown.
+TEST(WebsSquare, EdgeStartingAtACornerItIsNotListedAtThrows23) {
+    for (int corner = 0; corner < 4; ++corner) {
+        SCOPED_TRACE("corner " + std::to_string(corner));
+        BoundaryPoints pts(6);
+        HandSquare hs;
+        OwnedWeb w(handSquare(pts, &hs));
+        std::vector<oEdge*> loop = support::addLoop(*w, 1);
+        loop[0]->points[0] = std::vector<iPoint*>{hs.V, hs.N1, hs.W, hs.N2}[corner];
+        Wiring before(*w);
+        Outputs o;
+        int code = 0;
+        std::string err;
+        {
+            support::StreamCapture cap(std::cerr);
+            code = support::thrownBy([&] { w->find4Gon(o.newWebs, o.toOld, o.fromOld); });
+            err = cap.str();
+        }
+        EXPECT_EQ(code, errSquareDegree);
+        EXPECT_EQ(err, "square degree error.\n");
+        EXPECT_TRUE(Wiring(*w) == before) << "the old web changed";
+        EXPECT_TRUE(support::scratchRulesHold(*w));
+    }
 }
 
 TEST(WebsSquare, TwoCrossingsGiveBothResolutions) {

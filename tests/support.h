@@ -1,7 +1,8 @@
-// Shared helpers of the unit tests: checks of the rules that webs, foams and
-// sparse matrices keep between operations, the code a call throws, small
-// builders for hand-made webs and foams, coefficients, foam comparison and the
-// registry of boundary points. Header-only; no test cases here.
+// Shared helpers of the unit tests: capturing a stream, checks of the rules
+// that webs, foams and sparse matrices keep between operations, the code a
+// call throws, small builders for hand-made webs and foams, coefficients, foam
+// comparison, foams as text and the registry of boundary points. Header-only;
+// no test cases here.
 #ifndef SORVEL_TESTS_SUPPORT_H
 #define SORVEL_TESTS_SUPPORT_H
 
@@ -364,6 +365,17 @@ inline bool ratioIs(const ratio& a, int n) { return ratioEquals(a, ratio(n)); }
 // The value of a coefficient in integer mode.
 inline long intValue(const ratio& r) { return mpz_get_si(static_cast<mpz_srcptr>(r.val)); }
 
+// Value of a coefficient as text, in either mode ("7", "-1/2").
+inline std::string ratioText(const ratio& r) {
+    char* s = ratio::useRationals ? mpq_get_str(nullptr, 10, static_cast<mpq_srcptr>(r.val))
+                                  : mpz_get_str(nullptr, 10, static_cast<mpz_srcptr>(r.val));
+    std::string out(s);
+    void (*freeFunc)(void*, size_t);
+    mp_get_memory_functions(nullptr, nullptr, &freeFunc);
+    freeFunc(s, out.size() + 1);
+    return out;
+}
+
 // A foam without facets or seams: the number c.
 inline foam* numberFoam(int c) {
     foam* f = new foam();
@@ -473,6 +485,61 @@ inline ::testing::AssertionResult foamsMatch(const foam& a, const foam& b,
                                                      << " differs";
     }
     return ::testing::AssertionSuccess();
+}
+
+// A foam as text, for comparing an engine result with a model built over the
+// same web edges, so that the text names nothing by its address: the
+// coefficient, then every facet in list order with its dots and its cycles
+// node by node, a web edge written as its index in `edges`. With `seams` (the
+// two sides' seams made in the same order), a seam is written as its index
+// there, and the seams are then listed in the foam's order with the list
+// positions of their three facets; without, a seam is written as "s" and the
+// seams are not listed. Anything not found is written as "?".
+inline std::string foamText(const foam& T, const std::vector<oEdge*>& edges,
+                            const std::vector<iEdge*>* seams = nullptr) {
+    auto indexOf = [](const auto& list, const void* x) -> std::string {
+        size_t i = 0;
+        for (const auto* y : list) {
+            if (static_cast<const void*>(y) == x) return std::to_string(i);
+            ++i;
+        }
+        return "?";
+    };
+    std::ostringstream o;
+    o << "coefficient " << ratioText(T.coefficient) << "\n";
+    for (const facet* f : T.facets) {
+        o << "facet dots " << f->dots << ":";
+        for (const boundary& c : f->boundaries) {
+            o << " [";
+            for (const edge* x : c) {
+                if (!x->isInner)
+                    o << "e" << indexOf(edges, x) << " ";
+                else if (seams != nullptr)
+                    o << "s" << indexOf(*seams, x) << " ";
+                else
+                    o << "s ";
+            }
+            o << "]";
+        }
+        o << "\n";
+    }
+    if (seams == nullptr) return o.str();
+    for (const iEdge* s : T.singulars) {
+        o << "seam " << indexOf(*seams, s) << ":";
+        for (const facet* h : s->facets) o << " " << indexOf(T.facets, h);
+        o << "\n";
+    }
+    return o.str();
+}
+
+// A combination as text: its terms in order, each as foamText.
+inline std::string foamsText(const lcfoams& L, const std::vector<oEdge*>& edges,
+                             const std::vector<iEdge*>* seams = nullptr) {
+    std::string out;
+    size_t k = 0;
+    for (const foam* T : L.foams)
+        out += "term " + std::to_string(k++) + ": " + foamText(*T, edges, seams);
+    return out;
 }
 
 // ---------------------------------------------------------------- boundary points
