@@ -384,7 +384,10 @@ bool web::contractTransitPoints(std::vector<oEdge*>& absorbed) {
         it = points.erase(it);
         delete p;
     }
-    // No strand start moved, but the wiring did.
+    // No strand start moved, but the wiring did: the degree caches go. The
+    // normal forms that read this web's wiring are those of the foams that
+    // reach it, each of which holds an edge taken up: dropAbsorbedEdges
+    // resets them, and wiringEpoch, which would reset every foam's, stays.
     advance(strandEpoch);
     return true;
 }
@@ -1218,10 +1221,12 @@ void chainComplex::composeEverything(web* W1, web* W2, foam* S) {
 void chainComplex::contractTransitPoints() {
     if (!contractStrands) return;
     // 1. Every web's strands become single edges; taken[i][j] counts the
-    //    edges taken up in slot j of space i.
+    //    edges taken up in slot j of space i. The tables keep their room
+    //    from step to step.
     static std::vector<oEdge*> absorbed;
+    static std::vector<std::vector<uint32_t>> taken;
     absorbed.clear();
-    std::vector<std::vector<uint32_t>> taken(spaces.size());
+    if (taken.size() < spaces.size()) taken.resize(spaces.size());
     for (size_t i = 0; i < spaces.size(); ++i) {
         const std::vector<web*>& webs = spaces[i]->webs;
         taken[i].assign(webs.size(), 0);
@@ -1234,10 +1239,15 @@ void chainComplex::contractTransitPoints() {
     }
     if (absorbed.empty()) return;
     // 2. An entry (r, c) of map m holds foams from web c of space m to web r
-    //    of space m + 1: every term drops the edges taken up from both.
+    //    of space m + 1: every term drops the edges taken up from both. The
+    //    rows are those of the live webs of space m + 1 (a null slot is a
+    //    deleted row), found through the slots, which cost less to pass
+    //    than the matrix's rows.
     for (size_t m = 0; m < maps.size(); ++m) {
         const two* M = maps[m];
-        for (uint32_t r = 0; r < M->rowsSize(); ++r) {
+        const std::vector<web*>& tops = spaces[m + 1]->webs;
+        for (uint32_t r = 0; r < tops.size(); ++r) {
+            if (tops[r] == nullptr) continue;
             const auto* row = M->rowsSM(r);
             if (row == nullptr) continue;
             for (const SparseEntry<lcfoams>& x : *row) {

@@ -172,7 +172,10 @@ bool tensorAndSimplify(chainComplex& complex, const optionArray& opt, long start
         if (opt.verbosityLevel != 0)
             printTensorProgress(++k, girth, opt.displayTimeMemory, startTime);
         // 7.5 Tensor with the crossing or strand, then join the strands that
-        //     the new piece continued into single edges.
+        //     the new piece continued into single edges: web composition
+        //     leaves a transit point at every boundary point it closes, and
+        //     kept, they would make every later walk as long as the diagram
+        //     tensored so far.
         if (!tensorWithSubtangle(complex, s)) return false;
         complex.contractTransitPoints();
         // 7.6 Simplify; after the marked strand only circles may be left.

@@ -80,7 +80,9 @@ public:
 // all out: a source; slots in the planar cyclic order fixed by tensoring) or a
 // bivalent transit point (slots 0 and 1, slot 2 null). Transit points made by
 // joining webs hold the leaving edge in slot 0; those made by digon or square
-// removal hold the entering edge in slot 0.
+// removal hold the entering edge in slot 0. Between steps the engine keeps
+// none but one on each closed loop, which holds the loop's one edge in both
+// slots (web::contractTransitPoints).
 class iPoint : public point {
 public:
     oEdge* edges[3];

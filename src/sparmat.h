@@ -1,6 +1,7 @@
 #ifndef SORVEL_SPARMAT_H
 #define SORVEL_SPARMAT_H
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <list>
@@ -257,23 +258,30 @@ private:
 
 template <class E>
 uint32_t MatrixIterator<E>::deletedColsBelow(uint32_t from, uint32_t to) const {
+    // Through an iterator of the queue, as setIdxIt passes rows.
     uint32_t n = 0;
-    for (uint32_t c = from; c < to && c < colDeque->size(); ++c)
-        if ((*colDeque)[c] == nullptr) ++n;
+    const uint32_t stop = std::min<uint32_t>(to, static_cast<uint32_t>(colDeque->size()));
+    if (from >= stop) return 0;
+    for (auto c = colDeque->begin() + from, e = colDeque->begin() + stop; c != e; ++c)
+        if (*c == nullptr) ++n;
     return n;
 }
 
 template <class E>
 void MatrixIterator<E>::setIdxIt(bool compress) {
     if (matrix == nullptr) return;  // already at the end
-    for (;;) {
+    // The rows are passed with an iterator of the queue rather than by
+    // index: each index into the queue is a call, and deleted rows pile up
+    // over a run.
+    auto slot = matrix->rows_.begin() + rowIdx;
+    for (;; ++slot) {
         // 1. Past the last row: the end.
         if (rowIdx >= matrix->rowsSize()) {
             matrix = nullptr;
             return;
         }
         // 2. A deleted row is not counted.
-        auto* row = matrix->rows_[rowIdx];
+        auto* row = *slot;
         if (row == nullptr) {
             ++rowIdx;
             continue;
