@@ -258,13 +258,11 @@ private:
 
 template <class E>
 uint32_t MatrixIterator<E>::deletedColsBelow(uint32_t from, uint32_t to) const {
-    // Through an iterator of the queue, as setIdxIt passes rows.
-    uint32_t n = 0;
+    // Through iterators of the queue, as setIdxIt passes rows.
     const uint32_t stop = std::min<uint32_t>(to, static_cast<uint32_t>(colDeque->size()));
     if (from >= stop) return 0;
-    for (auto c = colDeque->begin() + from, e = colDeque->begin() + stop; c != e; ++c)
-        if (*c == nullptr) ++n;
-    return n;
+    return static_cast<uint32_t>(
+        std::count(colDeque->begin() + from, colDeque->begin() + stop, nullptr));
 }
 
 template <class E>

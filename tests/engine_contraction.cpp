@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -24,11 +23,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "../fuzz/whole_run_reference.h"
 #include "engine_webs_helpers.h"
 #include "input_helpers.h"
 #include "main.h"
 #include "optionArray.h"
+#include "run_support.h"
 #include "support.h"
 
 using support::BoundaryPoints;
@@ -485,12 +484,10 @@ const std::vector<NamedDiagram>& referenceDiagrams() {
     static const std::vector<NamedDiagram> diagrams = [] {
         std::set<std::vector<std::string>> seen;
         std::vector<NamedDiagram> out;
-        for (const char* file : {"knots.jsonl", "links.jsonl"})
-            for (const wholeRun::ReferenceEntry& e :
-                 wholeRun::loadReference(std::string(SORVEL_TEST_DATA) + "/" + file)) {
-                std::vector<std::string> diagram(e.args.end() - 2, e.args.end());
-                if (seen.insert(diagram).second) out.push_back({e.name, diagram});
-            }
+        for (const wholeRun::ReferenceEntry& e : referenceCases()) {
+            std::vector<std::string> diagram(e.args.end() - 2, e.args.end());
+            if (seen.insert(diagram).second) out.push_back({e.name, diagram});
+        }
         return out;
     }();
     return diagrams;
@@ -499,10 +496,7 @@ const std::vector<NamedDiagram>& referenceDiagrams() {
 class ContractReference : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(ContractReference, RulesHoldAfterEveryStep) {
-    if (const char* stride = std::getenv("SORVEL_REFERENCE_STRIDE")) {
-        long n = std::atol(stride);
-        if (n > 1 && GetParam() % static_cast<size_t>(n) != 0) GTEST_SKIP() << "not in the sample";
-    }
+    if (!inReferenceSample(GetParam())) GTEST_SKIP() << "not in the sample";
     const NamedDiagram& d = referenceDiagrams().at(GetParam());
     SCOPED_TRACE(d.args[0] + " " + d.args[1]);
     checkEveryStep(d.args);
@@ -516,11 +510,7 @@ std::vector<size_t> diagramIndices() {
 
 INSTANTIATE_TEST_SUITE_P(Diagrams, ContractReference, ::testing::ValuesIn(diagramIndices()),
                          [](const ::testing::TestParamInfo<size_t>& info) {
-                             std::string n = std::to_string(info.param) + "_" +
-                                             referenceDiagrams().at(info.param).name;
-                             for (char& ch : n)
-                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return n;
+                             return caseTestName(info.param, referenceDiagrams().at(info.param).name);
                          });
 
 TEST(ContractReferenceData, EveryDiagramIsRead) {

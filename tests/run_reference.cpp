@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,28 +18,13 @@ namespace {
 using wholeRun::ReferenceEntry;
 using wholeRun::sameBlock;
 
-std::vector<ReferenceEntry> loadCases() {
-    std::vector<ReferenceEntry> cases;
-    for (const char* file : {"knots.jsonl", "links.jsonl"}) {
-        std::vector<ReferenceEntry> more = wholeRun::loadReference(std::string(SORVEL_TEST_DATA) + "/" + file);
-        cases.insert(cases.end(), more.begin(), more.end());
-    }
-    return cases;
-}
-
-const std::vector<ReferenceEntry>& allCases() {
-    static const std::vector<ReferenceEntry> cases = loadCases();
-    return cases;
-}
+const std::vector<ReferenceEntry>& allCases() { return referenceCases(); }
 
 class RunReference : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(RunReference, ResultBlockMatches) {
     const ReferenceEntry& c = allCases().at(GetParam());
-    if (const char* stride = std::getenv("SORVEL_REFERENCE_STRIDE")) {
-        long n = std::atol(stride);
-        if (n > 1 && GetParam() % static_cast<size_t>(n) != 0) GTEST_SKIP() << "not in the sample";
-    }
+    if (!inReferenceSample(GetParam())) GTEST_SKIP() << "not in the sample";
     RunResult r = runSorvel(c.args);
     std::string cmd;
     for (const std::string& a : c.args) cmd += " " + a;
@@ -64,11 +48,7 @@ std::vector<size_t> caseIndices() {
 
 INSTANTIATE_TEST_SUITE_P(Reference, RunReference, ::testing::ValuesIn(caseIndices()),
                          [](const ::testing::TestParamInfo<size_t>& info) {
-                             const ReferenceEntry& c = allCases().at(info.param);
-                             std::string n = std::to_string(info.param) + "_" + c.name;
-                             for (char& ch : n)
-                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return n;
+                             return caseTestName(info.param, allCases().at(info.param).name);
                          });
 
 TEST(RunReferenceData, AllCasesRead) {

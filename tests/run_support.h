@@ -7,8 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include <cctype>
+#include <cstdlib>
+
 #include "../fuzz/whole_run_output.h"
 #include "../fuzz/whole_run_process.h"
+#include "../fuzz/whole_run_reference.h"
 
 struct RunResult {
     std::string out;
@@ -42,6 +46,39 @@ inline std::vector<std::string> resultBlock(const std::string& out) {
         if (lines[i] == "Done. Result:")
             return std::vector<std::string>(lines.begin() + i + 1, lines.end());
     return {};
+}
+
+// Every case of the reference data (tests/data/knots.jsonl, then links.jsonl),
+// read once.
+inline const std::vector<wholeRun::ReferenceEntry>& referenceCases() {
+    static const std::vector<wholeRun::ReferenceEntry> cases = [] {
+        std::vector<wholeRun::ReferenceEntry> all;
+        for (const char* file : {"knots.jsonl", "links.jsonl"}) {
+            std::vector<wholeRun::ReferenceEntry> more =
+                wholeRun::loadReference(std::string(SORVEL_TEST_DATA) + "/" + file);
+            all.insert(all.end(), more.begin(), more.end());
+        }
+        return all;
+    }();
+    return cases;
+}
+
+// Whether test i of a table over the reference data runs: all do, unless
+// SORVEL_REFERENCE_STRIDE=n asks for every n-th (the sanitizer build does).
+inline bool inReferenceSample(size_t i) {
+    const char* stride = std::getenv("SORVEL_REFERENCE_STRIDE");
+    if (stride == nullptr) return true;
+    const long n = std::atol(stride);
+    return n <= 1 || i % static_cast<size_t>(n) == 0;
+}
+
+// A test name for case i of a table: its index and its name, with every
+// character other than a letter or a digit made '_'.
+inline std::string caseTestName(size_t i, const std::string& name) {
+    std::string n = std::to_string(i) + "_" + name;
+    for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return n;
 }
 
 // Lines for a failure message: each on a line of its own, indented by two.
